@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/DataTypes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Driver;
+class DriverConnection;
+
+// A database connection: parameters, the data-type mapping rules applied to every result
+// column, and an after-connect event. The driver comes from the registry unless one is set.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    ConnectionParams& params() { return params_; }
+    const ConnectionParams& params() const { return params_; }
+
+    // Format options: when ownMapRules is on, mapRules decide field types.
+    bool ownMapRules = false;
+    bool dataSnapCompatibility = false;
+    std::vector<MapRule> mapRules;
+    bool loginPrompt = false;
+
+    // Runs right after every successful connection; what it throws reaches the caller of
+    // open(), and the connection stays established.
+    std::function<void(Connection&)> afterConnect;
+
+    void setDriver(std::shared_ptr<Driver> driver) { driver_ = std::move(driver); }
+
+    void open();
+    void close();
+    bool connected() const { return session_ != nullptr; }
+
+    // The live session; throws db::Error when the connection is not open.
+    DriverConnection& session();
+
+    FieldType fieldTypeFor(const ColumnInfo& column) const;
+
+private:
+    ConnectionParams params_;
+    std::shared_ptr<Driver> driver_;
+    std::unique_ptr<DriverConnection> session_;
+};
+
+} // namespace db

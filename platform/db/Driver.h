@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/db/DataTypes.h"
+#include "platform/db/Value.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class ConnectionParams;
+
+// A named parameter as the driver receives it: each distinct name once (names compare
+// without regard to case), the statement text still carrying every ":name" occurrence.
+struct BoundParam {
+    QString name;
+    Value value;
+};
+using BoundParams = std::vector<BoundParam>;
+
+// Rows of one open statement, read forward once.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Fills row with the next row's values in column order; false at the end.
+    virtual bool fetch(std::vector<Value>& row) = 0;
+};
+
+// One established session with a server. Statements are sent as the module writes them;
+// translating them is the driver's business. Failures throw db::Error with the server's text.
+class DriverConnection {
+public:
+    virtual ~DriverConnection() = default;
+    virtual void execute(const QString& sql, const BoundParams& params) = 0;
+    virtual std::unique_ptr<Cursor> open(const QString& sql, const BoundParams& params) = 0;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    // Whether this driver serves these parameters (DriverID, Database, ...).
+    virtual bool accepts(const ConnectionParams& params) const = 0;
+    virtual std::unique_ptr<DriverConnection> connect(const ConnectionParams& params) = 0;
+};
+
+// Drivers known to the process, tried in the order they were added. The module's session
+// layer adds them; the data-access layer knows none by name.
+class DriverRegistry {
+public:
+    static DriverRegistry& instance();
+    void add(std::shared_ptr<Driver> driver);
+    // The first driver that accepts the parameters, or null.
+    std::shared_ptr<Driver> find(const ConnectionParams& params) const;
+    void clear();
+
+private:
+    std::vector<std::shared_ptr<Driver>> drivers_;
+};
+
+} // namespace db
