@@ -1,0 +1,93 @@
+#pragma once
+
+// Contract between the Oracle-dialect adapter (this folder) and the embedded plant
+// database driver (plantdb/). The adapter turns the module's Oracle statements into SQLite
+// statements; the driver owns the database file, the schema, the server packages and the
+// session, and runs what the adapter produces.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace plantdb::dialect {
+
+// The server type of a column or a function result, as the server declares it.
+struct ColumnType {
+    enum class Kind { Number, Date, Text, Blob };
+    Kind kind = Kind::Text;
+    int precision = 0; // NUMBER(p,s): 0 when undeclared
+    int scale = 0;
+    int length = 0; // VARCHAR2(n)
+};
+
+// What the adapter needs to know of the schema. Names are upper case, tables qualified
+// with their schema ("ZERIM_PEC.LOTE_ABATE"), functions with schema and package
+// ("ZERIM.PKG_ZERIM.GET_EMPRESA").
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    virtual bool hasTable(const QString& table) const = 0;
+    virtual QStringList columns(const QString& table) const = 0;
+    virtual std::optional<ColumnType> columnType(const QString& table,
+                                                 const QString& column) const = 0;
+    // A server function or procedure by qualified name, with its result type.
+    virtual std::optional<ColumnType> function(const QString& qualifiedName) const = 0;
+};
+
+// The SQLite names for server objects: dots become double underscores, all upper case.
+// "ZERIM_PEC.LOTE_ABATE" -> ZERIM_PEC__LOTE_ABATE;
+// "ZERIM.PKG_ZERIM.GET_EMPRESA" -> ZERIM__PKG_ZERIM__GET_EMPRESA.
+QString sqliteName(const QString& qualifiedName);
+
+// Per-connection session state the built-in functions read (NLS settings, user). The driver
+// owns it and updates it (SET_NLS_PARAMETERS, logon); the adapter's functions only read it.
+struct SessionState {
+    QString user;                                       // upper case, as USER returns it
+    QString nlsDateFormat = QStringLiteral("DD-MON-RR"); // "DD/MM/YYYY" after the set-up
+    QChar decimalChar = QLatin1Char('.');               // ',' after the set-up
+    QChar groupChar = QLatin1Char(',');                 // '.' after the set-up
+};
+
+enum class StatementKind {
+    Query,   // returns rows
+    Dml,     // INSERT, UPDATE, DELETE
+    Call,    // BEGIN proc(...); END;  — sql calls the procedure as a SQLite function
+    SetRole, // SET ROLE name IDENTIFIED BY password — the driver checks it, no sql
+};
+
+struct Translation {
+    StatementKind kind = StatementKind::Query;
+    QString sql;        // SQLite text; parameters written as :NAME in upper case
+    QStringList params; // distinct parameter names (upper case) the sql binds
+    QString roleName;   // SetRole only
+    QString rolePassword;
+    // Result column types the adapter could infer, by position; nullopt where it could not.
+    std::vector<std::optional<ColumnType>> resultTypes;
+};
+
+class Translator {
+public:
+    explicit Translator(const Catalog& catalog);
+    ~Translator();
+    Translator(const Translator&) = delete;
+    Translator& operator=(const Translator&) = delete;
+
+    // Translations are cached per statement text. A construct the adapter does not know
+    // throws plantdb::dialect::UnsupportedSql naming it; malformed text throws SyntaxError.
+    const Translation& translate(const QString& oracleSql);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Registers the SQLite functions that give Oracle's semantics to translated statements
+// (DECODE, NVL, concatenation, TO_CHAR, SUBSTR, UPPER/LOWER, date conversion, USER,
+// SYSDATE, ...). state must outlive the connection.
+void registerOracleBuiltins(sqlite3* db, const SessionState* state);
+
+} // namespace plantdb::dialect
