@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,10 +48,10 @@ QString sqliteName(const QString& qualifiedName);
 // Per-connection session state the built-in functions read (NLS settings, user). The driver
 // owns it and updates it (SET_NLS_PARAMETERS, logon); the adapter's functions only read it.
 struct SessionState {
-    QString user;                                       // upper case, as USER returns it
+    QString user;                                        // upper case, as USER returns it
     QString nlsDateFormat = QStringLiteral("DD-MON-RR"); // "DD/MM/YYYY" after the set-up
-    QChar decimalChar = QLatin1Char('.');               // ',' after the set-up
-    QChar groupChar = QLatin1Char(',');                 // '.' after the set-up
+    QChar decimalChar = QLatin1Char('.');                // ',' after the set-up
+    QChar groupChar = QLatin1Char(',');                  // '.' after the set-up
 };
 
 // Malformed or invalid statement text, reported the way the server reports it
