@@ -153,7 +153,8 @@ void ServerFunctions::registerAll() {
         &ServerFunctions::nomePecuaristaLote);
     add(QStringLiteral("ZERIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE"), 1,
         &ServerFunctions::propriedadeRuralLote);
-    add(QStringLiteral("SYSDATE"), 0, &ServerFunctions::sysdate);
+    // Replaces the dialect's ORA_SYSDATE (the machine clock) with the session's server clock.
+    add(QStringLiteral("ORA_SYSDATE"), 0, &ServerFunctions::sysdate);
 }
 
 void ServerFunctions::dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

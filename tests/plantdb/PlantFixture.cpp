@@ -13,6 +13,8 @@ PlantFixture::PlantFixture() {
         throw std::runtime_error("no temporary folder");
     path_ = dir_.filePath(QStringLiteral("plant.db"));
     db_ = std::make_unique<PlantDatabase>(PlantDatabase::create(path_, kFixtureIterations));
+    // A throw-away file needs no flush to disk after every row.
+    db_->exec(QStringLiteral("PRAGMA synchronous = OFF"));
     db_->createUser(kUser, kUserPassword);
     db_->createRole(kRole, kRolePassword);
     db_->grantRole(kRole, kUser);
