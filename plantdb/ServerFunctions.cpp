@@ -86,11 +86,30 @@ double numberArg(sqlite3_value* v) {
     }
 }
 
-QDateTime dateArg(sqlite3_value* v) {
-    const QDateTime dt = parseDateTimeText(valueText(v));
-    if (!dt.isValid())
+// A stored date ('YYYY-MM-DD HH:MM:SS', or a bare 'YYYY-MM-DD') as seconds on a plain
+// calendar scale. Read by hand: the server's DATE has no time zone, and going through the
+// local time zone costs a system call per value on a report that reads thousands.
+qint64 dateArg(sqlite3_value* v) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    auto digits = [&](int at, int count, int& out) {
+        out = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (i >= n || t[i] < '0' || t[i] > '9')
+                return false;
+            out = out * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    const bool dateOk = t && (n == 10 || n == 19) && digits(0, 4, y) && t[4] == '-' &&
+                        digits(5, 2, mo) && t[7] == '-' && digits(8, 2, d);
+    const bool timeOk = n == 10 || (t[10] == ' ' && digits(11, 2, h) && t[13] == ':' &&
+                                    digits(14, 2, mi) && t[16] == ':' && digits(17, 2, s));
+    const QDate date(dateOk ? y : 0, dateOk ? mo : 0, dateOk ? d : 0);
+    if (!dateOk || !timeOk || !date.isValid() || h > 23 || mi > 59 || s > 59)
         throw db::Error(QStringLiteral("ORA-01861: literal does not match format string"));
-    return dt;
+    return date.toJulianDay() * 86400 + h * 3600 + mi * 60 + s;
 }
 
 // The side argument of the carcass functions: 'A', 'B', or both halves 'AB' (also when
@@ -230,7 +249,7 @@ void ServerFunctions::diferencaDataHora(sqlite3_context* ctx, int, sqlite3_value
         sqlite3_result_null(ctx);
         return;
     }
-    const qint64 seconds = dateArg(argv[0]).secsTo(dateArg(argv[1]));
+    const qint64 seconds = dateArg(argv[1]) - dateArg(argv[0]);
     resultNumber(ctx, static_cast<double>(std::llabs(seconds)) / 86400.0);
 }
 
