@@ -1,10 +1,9 @@
 // The four entry points. Each catches everything at the C boundary: an exception that
 // unwound into a C host would end its process.
-#include "host/r10ph.h"
-
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
+#include "host/r10ph.h"
 #include "platform/db/Query.h"
 #include "session/TGlobal_Library.h"
 
@@ -16,8 +15,7 @@ namespace {
 
 std::string lastError;
 
-template <typename Body>
-const char* guarded(Body&& body) noexcept {
+template <typename Body> const char* guarded(Body&& body) noexcept {
     try {
         body();
         lastError.clear();

@@ -14,7 +14,8 @@ Module& Module::instance() {
 }
 
 void Module::load() {
-    if (loaded_) return;
+    if (loaded_)
+        return;
     loaded_ = true;
     session::registerDrivers();
     // The search dialog is a window and Qt needs its application object (and on X11 a
@@ -33,7 +34,8 @@ void Module::exit() {
 }
 
 void Module::unload() {
-    if (windowCloser_) windowCloser_();
+    if (windowCloser_)
+        windowCloser_();
     windowCloser_ = nullptr;
     exit();
 }

@@ -7,7 +7,8 @@ namespace host {
 namespace {
 
 void changed(db::Connection& connection) {
-    if (connection.connected()) connection.close();
+    if (connection.connected())
+        connection.close();
 }
 
 void assign(db::Connection& connection, const QString& name, const QString& value) {

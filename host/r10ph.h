@@ -50,9 +50,9 @@ R10PH_EXPORT const char* R10PH_REGISTER Ex_F_RMapaRegistroPHV6(int32_t ignored, 
 R10PH_EXPORT const char* LibExit(void);
 
 /* The same signatures as function pointer types, for hosts that load the module at run time. */
-typedef const char* (R10PH_REGISTER *R10PH_DBSyncXE)(int32_t, int32_t, const char*);
-typedef const char* (R10PH_STDCALL *R10PH_SetEmpresa)(double);
-typedef const char* (R10PH_REGISTER *R10PH_Ex_F_RMapaRegistroPHV6)(int32_t, int32_t);
+typedef const char*(R10PH_REGISTER* R10PH_DBSyncXE)(int32_t, int32_t, const char*);
+typedef const char*(R10PH_STDCALL* R10PH_SetEmpresa)(double);
+typedef const char*(R10PH_REGISTER* R10PH_Ex_F_RMapaRegistroPHV6)(int32_t, int32_t);
 typedef const char* (*R10PH_LibExit)(void);
 
 #ifdef __cplusplus

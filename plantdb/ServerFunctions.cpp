@@ -101,7 +101,7 @@ qint64 dateArg(sqlite3_value* v) {
         }
         return true;
     };
-    int y, mo, d, h = 0, mi = 0, s = 0;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     const bool dateOk = t && (n == 10 || n == 19) && digits(0, 4, y) && t[4] == '-' &&
                         digits(5, 2, mo) && t[7] == '-' && digits(8, 2, d);
     const bool timeOk = n == 10 || (t[10] == ' ' && digits(11, 2, h) && t[13] == ':' &&

@@ -3,7 +3,9 @@
 namespace report {
 
 namespace {
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= u' '; }
+bool isBlank(QChar c) {
+    return c.unicode() >= 1 && c.unicode() <= u' ';
+}
 } // namespace
 
 QStringList splitCommaList(const QString& text) {
@@ -11,7 +13,8 @@ QStringList splitCommaList(const QString& text) {
     const qsizetype n = text.size();
     qsizetype p = 0;
     auto skipBlanks = [&] {
-        while (p < n && isBlank(text[p])) ++p;
+        while (p < n && isBlank(text[p]))
+            ++p;
     };
     skipBlanks();
     while (p < n) {
@@ -32,13 +35,15 @@ QStringList splitCommaList(const QString& text) {
             }
         } else {
             const qsizetype start = p;
-            while (p < n && text[p].unicode() > u' ' && text[p] != u',') ++p;
+            while (p < n && text[p].unicode() > u' ' && text[p] != u',')
+                ++p;
             item = text.mid(start, p - start);
         }
         items << item;
         skipBlanks();
         if (p < n && text[p] == u',') {
-            if (p + 1 == n) items << QString();
+            if (p + 1 == n)
+                items << QString();
             do {
                 ++p;
             } while (p < n && isBlank(text[p]));

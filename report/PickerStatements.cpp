@@ -11,7 +11,9 @@ QString quotedLiteral(const QString& text) {
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
-QString destinoPickerSql() { return statements::DestinoPickerPieces.join(QString()); }
+QString destinoPickerSql() {
+    return statements::DestinoPickerPieces.join(QString());
+}
 
 QString lotePickerSql(qint64 codigoEmpresa, const QString& dateBoxText) {
     const auto& p = statements::LotePickerPieces;
@@ -21,9 +23,11 @@ QString lotePickerSql(qint64 codigoEmpresa, const QString& dateBoxText) {
 QString camaraPickerSql(qint64 codigoEmpresa, const QDate& dataAbate) {
     const auto& p = statements::CamaraPickerPieces;
     QString sql = p[0] + QString::number(codigoEmpresa);
-    for (int i = 1; i <= 5; ++i) sql += p[i];
+    for (int i = 1; i <= 5; ++i)
+        sql += p[i];
     sql += quotedLiteral(db::FormatSettings::instance().formatDate(dataAbate));
-    for (qsizetype i = 6; i < p.size(); ++i) sql += p[i];
+    for (qsizetype i = 6; i < p.size(); ++i)
+        sql += p[i];
     return sql;
 }
 

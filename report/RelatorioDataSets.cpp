@@ -5,16 +5,17 @@
 namespace report {
 
 namespace {
-int flag(bool on) { return on ? 1 : 0; }
+int flag(bool on) {
+    return on ? 1 : 0;
+}
 } // namespace
 
 RelatorioDataSets::RelatorioDataSets(db::Connection& connection)
     : Q_LinhaProducao(&connection), Q_Relatorio(&connection), Q_RelatorioItem(&connection),
       Q_Total(&connection), Q_Lotes(&connection), Q_Legenda(&connection),
-      qLegendaAnomalias(&connection), Q_Anomalias(&connection),
-      cds_LinhaProducao(&Q_LinhaProducao), cds_Relatorio(&Q_Relatorio),
-      cds_RelatorioItem(&Q_RelatorioItem), CDS_Total(&Q_Total), cds_lotes(&Q_Lotes),
-      CDS_Legenda(&Q_Legenda), cdsLegendaAnomalias(&qLegendaAnomalias) {
+      qLegendaAnomalias(&connection), Q_Anomalias(&connection), cds_LinhaProducao(&Q_LinhaProducao),
+      cds_Relatorio(&Q_Relatorio), cds_RelatorioItem(&Q_RelatorioItem), CDS_Total(&Q_Total),
+      cds_lotes(&Q_Lotes), CDS_Legenda(&Q_Legenda), cdsLegendaAnomalias(&qLegendaAnomalias) {
     Q_LinhaProducao.setSql(statements::Q_LinhaProducao);
     Q_Relatorio.setSql(statements::Q_Relatorio);
     Q_RelatorioItem.setSql(statements::Q_RelatorioItem);
@@ -39,8 +40,8 @@ void RelatorioDataSets::setCommonParams(db::Query& query, const ReportFilters& f
 
 void RelatorioDataSets::setOpeningParams(db::Query& query) {
     query.paramByName(QStringLiteral("Id_Historico_Abertura_Camara"))
-        .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara"))
-                        .asFloat());
+        .setAsFloat(
+            cds_Relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).asFloat());
     query.paramByName(QStringLiteral("id_camara"))
         .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("id_camara")).asFloat());
 }

@@ -12,7 +12,8 @@ TGlobal_Library* Global_Library = nullptr;
 namespace {
 
 db::Connection* sessionConnection() {
-    if (!Global_Library) throw db::Error(QStringLiteral("Sessão de banco de dados não iniciada."));
+    if (!Global_Library)
+        throw db::Error(QStringLiteral("Sessão de banco de dados não iniciada."));
     return &Global_Library->DBXConnection;
 }
 
@@ -49,13 +50,17 @@ std::unique_ptr<QImage> LerLogotipoEmpresa() {
         query.addLine(QStringLiteral("SELECT LOGOTIPO FROM ZERIM_FIS.EMPRESA"));
         query.addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = ZERIM.PKG_ZERIM.GET_EMPRESA"));
         query.open();
-        if (query.isEmpty()) return nullptr;
+        if (query.isEmpty())
+            return nullptr;
         const auto field = query.fieldByName(QStringLiteral("LOGOTIPO"));
-        if (field.isNull()) return nullptr;
+        if (field.isNull())
+            return nullptr;
         const QByteArray bytes = field.asBytes();
-        if (!isBmp(bytes)) return nullptr;
+        if (!isBmp(bytes))
+            return nullptr;
         auto image = std::make_unique<QImage>();
-        if (!image->loadFromData(bytes, "BMP") || image->isNull()) return nullptr;
+        if (!image->loadFromData(bytes, "BMP") || image->isNull())
+            return nullptr;
         return image;
     } catch (...) {
         // A missing logo must never stop a report: every failure gives no logo.
@@ -82,7 +87,8 @@ void LimparClausulaIn(std::int32_t chave) {
 void GravarClausulaIn(std::int32_t chave, const db::Value& valor) {
     const db::Value dados = valor; // private copy: the caller's value may change meanwhile
     const char* column = clausulaInColumn(dados.type());
-    if (!column) throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    if (!column)
+        throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     db::Query query(sessionConnection());
     query.addLine(QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , "));
     query.addLine(QString::fromLatin1(column));

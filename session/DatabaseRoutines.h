@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QImage>
-
 #include <cstdint>
 #include <memory>
 

@@ -16,10 +16,12 @@ SessionSettings SessionSettings::load() {
     SessionSettings s;
     QStringList candidates;
     const QString explicitPath = qEnvironmentVariable("R10_CONFIG");
-    if (!explicitPath.isEmpty()) candidates << explicitPath;
+    if (!explicitPath.isEmpty())
+        candidates << explicitPath;
     candidates << userSettingsPath() << QStringLiteral("/etc/r10ph/r10ph.conf");
     for (const auto& path : candidates) {
-        if (!QFileInfo::exists(path)) continue;
+        if (!QFileInfo::exists(path))
+            continue;
         QSettings file(path, QSettings::IniFormat);
         file.beginGroup(QStringLiteral("session"));
         s.roleName = file.value(QStringLiteral("RoleName"), s.roleName).toString();

@@ -36,16 +36,20 @@ TGlobal_Library::TGlobal_Library(SessionSettings settings) : settings_(std::move
     DBXConnection.afterConnect = [this](db::Connection& c) { DBXConnectionAfterConnect(c); };
 }
 
-TGlobal_Library::~TGlobal_Library() { DBXConnection.close(); }
+TGlobal_Library::~TGlobal_Library() {
+    DBXConnection.close();
+}
 
 QString TGlobal_Library::setRoleStatement(const SessionSettings& settings) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
     if (!identifier.match(settings.roleName).hasMatch())
-        throw db::Error(QStringLiteral("Nome de papel do banco de dados inválido nas configurações."));
+        throw db::Error(
+            QStringLiteral("Nome de papel do banco de dados inválido nas configurações."));
     if (settings.rolePassword.isEmpty())
-        throw db::Error(QStringLiteral(
-            "A senha do papel %1 não está configurada (R10_ROLE_PASSWORD ou r10ph.conf).")
-                            .arg(settings.roleName));
+        throw db::Error(
+            QStringLiteral(
+                "A senha do papel %1 não está configurada (R10_ROLE_PASSWORD ou r10ph.conf).")
+                .arg(settings.roleName));
     if (settings.rolePassword.contains(QLatin1Char('"')) ||
         settings.rolePassword.contains(QChar(0)))
         throw db::Error(QStringLiteral("A senha do papel %1 contém caracteres não permitidos.")
@@ -56,7 +60,8 @@ QString TGlobal_Library::setRoleStatement(const SessionSettings& settings) {
 
 double companyFromParameter(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
+    if (t.isEmpty())
+        return 0.0;
     bool ok = false;
     const double v = QLocale().toDouble(t, &ok);
     return ok ? v : 0.0;

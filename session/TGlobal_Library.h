@@ -4,7 +4,6 @@
 #include "session/SessionSettings.h"
 
 #include <QString>
-
 #include <functional>
 
 namespace session {

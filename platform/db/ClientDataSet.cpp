@@ -6,8 +6,10 @@
 namespace db {
 
 void ClientDataSet::open() {
-    if (!provider_) throw Error(QStringLiteral("Missing data provider or data packet"));
-    if (active()) close();
+    if (!provider_)
+        throw Error(QStringLiteral("Missing data provider or data packet"));
+    if (active())
+        close();
     provider_->open();
     std::vector<FieldDef> fields = provider_->fieldDefs();
     std::vector<std::vector<Value>> rows;
@@ -15,7 +17,8 @@ void ClientDataSet::open() {
     for (int r = 0; r < provider_->recordCount(); ++r) {
         std::vector<Value> row;
         row.reserve(fields.size());
-        for (int c = 0; c < provider_->fieldCount(); ++c) row.push_back(provider_->valueAt(r, c));
+        for (int c = 0; c < provider_->fieldCount(); ++c)
+            row.push_back(provider_->valueAt(r, c));
         rows.push_back(std::move(row));
     }
     provider_->close();
@@ -23,7 +26,8 @@ void ClientDataSet::open() {
 }
 
 void ClientDataSet::close() {
-    if (active()) clearData();
+    if (active())
+        clearData();
 }
 
 } // namespace db

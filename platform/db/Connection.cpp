@@ -9,24 +9,30 @@ Connection::Connection() = default;
 Connection::~Connection() = default;
 
 void Connection::open() {
-    if (connected()) return;
+    if (connected())
+        return;
     auto driver = driver_ ? driver_ : DriverRegistry::instance().find(params_);
     if (!driver)
-        throw Error(QStringLiteral(
-            "ORA-12154: TNS:could not resolve the connect identifier specified"));
+        throw Error(
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
     session_ = driver->connect(params_);
-    if (afterConnect) afterConnect(*this);
+    if (afterConnect)
+        afterConnect(*this);
 }
 
-void Connection::close() { session_.reset(); }
+void Connection::close() {
+    session_.reset();
+}
 
 DriverConnection& Connection::session() {
-    if (!session_) throw Error(QStringLiteral("Connection is not active"));
+    if (!session_)
+        throw Error(QStringLiteral("Connection is not active"));
     return *session_;
 }
 
 FieldType Connection::fieldTypeFor(const ColumnInfo& column) const {
-    if (!ownMapRules) return column.sourceType;
+    if (!ownMapRules)
+        return column.sourceType;
     return mapFieldType(mapRules, column);
 }
 

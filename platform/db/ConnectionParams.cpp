@@ -12,7 +12,8 @@ bool sameName(const QString& a, const QString& b) {
 
 std::optional<QString> ConnectionParams::value(const QString& name) const {
     for (const auto& [n, v] : items_)
-        if (sameName(n, name)) return v;
+        if (sameName(n, name))
+            return v;
     return std::nullopt;
 }
 

@@ -4,25 +4,32 @@
 
 namespace db {
 
-const FieldDef& Field::def() const { return dataSet_->fieldDefs().at(index_); }
+const FieldDef& Field::def() const {
+    return dataSet_->fieldDefs().at(index_);
+}
 
-const Value& Field::value() const { return dataSet_->currentValue(index_); }
+const Value& Field::value() const {
+    return dataSet_->currentValue(index_);
+}
 
 int DataSet::fieldIndex(const QString& name) const {
     for (int i = 0; i < fieldCount(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
 Field DataSet::fieldByName(const QString& name) const {
     const int i = fieldIndex(name);
-    if (i < 0) throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    if (i < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
     return Field(this, i);
 }
 
 const Value& DataSet::currentValue(int column) const {
     static const Value empty;
-    if (!active_ || rows_.empty()) return empty;
+    if (!active_ || rows_.empty())
+        return empty;
     return rows_.at(cursor_).at(column);
 }
 
@@ -66,7 +73,8 @@ void DataSet::last() {
 }
 
 void DataSet::setRecNo(int recNo) {
-    if (recNo < 1 || recNo > recordCount()) return;
+    if (recNo < 1 || recNo > recordCount())
+        return;
     cursor_ = recNo - 1;
     bof_ = eof_ = false;
     notify();
@@ -110,7 +118,8 @@ void DataSet::clearData() {
 }
 
 void DataSet::notify() {
-    for (const auto& l : listeners_) l();
+    for (const auto& l : listeners_)
+        l();
 }
 
 } // namespace db

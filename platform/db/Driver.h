@@ -4,7 +4,6 @@
 #include "platform/db/Value.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>

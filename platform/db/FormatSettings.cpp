@@ -40,7 +40,8 @@ QString FormatSettings::toQtFormat(const QString& platformFormat) const {
     for (qsizetype i = 0; i < f.size();) {
         const QChar c = f[i].toLower();
         qsizetype run = 1;
-        while (i + run < f.size() && f[i + run].toLower() == c) ++run;
+        while (i + run < f.size() && f[i + run].toLower() == c)
+            ++run;
         if (c == u'm') {
             out += QString(run, afterHour ? QLatin1Char('m') : QLatin1Char('M'));
             afterHour = false;

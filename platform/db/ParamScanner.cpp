@@ -27,12 +27,14 @@ QStringList scanParamNames(const QString& sql) {
             i = end < 0 ? n : end + 2;
         } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
             qsizetype j = i + 1;
-            while (j < n && isNameChar(sql[j])) ++j;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
             bool seen = false;
             for (const auto& existing : names)
                 seen = seen || existing.compare(name, Qt::CaseInsensitive) == 0;
-            if (!seen) names << name;
+            if (!seen)
+                names << name;
             i = j;
         } else {
             ++i;

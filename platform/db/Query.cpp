@@ -29,11 +29,13 @@ void Query::clearSql() {
 }
 
 void Query::textChanged() {
-    if (active()) close();
+    if (active())
+        close();
     std::vector<Param> fresh;
     for (const auto& name : scanParamNames(text())) {
         Param p(name);
-        if (auto* old = findParam(name)) p.setValue(old->value());
+        if (auto* old = findParam(name))
+            p.setValue(old->value());
         fresh.push_back(std::move(p));
     }
     params_ = std::move(fresh);
@@ -41,12 +43,14 @@ void Query::textChanged() {
 
 Param* Query::findParam(const QString& name) {
     for (auto& p : params_)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0) return &p;
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
     return nullptr;
 }
 
 Param& Query::paramByName(const QString& name) {
-    if (auto* p = findParam(name)) return *p;
+    if (auto* p = findParam(name))
+        return *p;
     throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
@@ -62,12 +66,14 @@ BoundParams Query::boundParams() const {
 }
 
 Connection& Query::requireConnection() const {
-    if (!connection_) throw Error(QStringLiteral("Connection not defined"));
+    if (!connection_)
+        throw Error(QStringLiteral("Connection not defined"));
     return *connection_;
 }
 
 void Query::open() {
-    if (active()) close();
+    if (active())
+        close();
     Connection& conn = requireConnection();
     auto cursor = conn.session().open(text(), boundParams());
     const auto& columns = cursor->columns();
@@ -94,31 +100,44 @@ void Query::execSql() {
 }
 
 void Query::close() {
-    if (active()) clearData();
+    if (active())
+        clearData();
 }
 
 Value toFieldValue(const Value& v, FieldType type, int scale) {
-    if (v.isNull()) return Value::null();
+    if (v.isNull())
+        return Value::null();
     switch (type) {
-    case FieldType::SByte: return Value::fromInt8(static_cast<std::int8_t>(v.toInt64()));
-    case FieldType::Int16: return Value::fromInt16(static_cast<std::int16_t>(v.toInt64()));
-    case FieldType::Int32: return Value::fromInt32(static_cast<std::int32_t>(v.toInt64()));
-    case FieldType::Int64: return Value::fromInt64(v.toInt64());
+    case FieldType::SByte:
+        return Value::fromInt8(static_cast<std::int8_t>(v.toInt64()));
+    case FieldType::Int16:
+        return Value::fromInt16(static_cast<std::int16_t>(v.toInt64()));
+    case FieldType::Int32:
+        return Value::fromInt32(static_cast<std::int32_t>(v.toInt64()));
+    case FieldType::Int64:
+        return Value::fromInt64(v.toInt64());
     case FieldType::Double:
-    case FieldType::FmtBCD: return Value::fromDouble(v.toDouble());
+    case FieldType::FmtBCD:
+        return Value::fromDouble(v.toDouble());
     case FieldType::BCD:
         if (scale == 0 && v.isNumeric() && v.toDouble() == std::trunc(v.toDouble()))
             return Value::fromInt64(v.toInt64());
         return Value::fromDouble(v.toDouble());
     case FieldType::Date:
     case FieldType::DateTime:
-    case FieldType::DateTimeStamp: return Value::fromDateTime(v.toDateTime());
-    case FieldType::AnsiString: return Value::fromAnsiString(v.toString());
+    case FieldType::DateTimeStamp:
+        return Value::fromDateTime(v.toDateTime());
+    case FieldType::AnsiString:
+        return Value::fromAnsiString(v.toString());
     case FieldType::WideString:
-    case FieldType::Memo: return Value::fromString(v.toString());
-    case FieldType::Blob: return Value::fromBytes(v.toBytes());
-    case FieldType::Boolean: return Value::fromBoolean(v.toBool());
-    case FieldType::Unknown: return v;
+    case FieldType::Memo:
+        return Value::fromString(v.toString());
+    case FieldType::Blob:
+        return Value::fromBytes(v.toBytes());
+    case FieldType::Boolean:
+        return Value::fromBoolean(v.toBool());
+    case FieldType::Unknown:
+        return v;
     }
     return v;
 }

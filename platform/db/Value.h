@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 #include <variant>
 
@@ -95,8 +94,8 @@ public:
     }
 
 private:
-    using Data = std::variant<std::monostate, std::int64_t, double, bool, QString, QByteArray,
-                              QDateTime>;
+    using Data =
+        std::variant<std::monostate, std::int64_t, double, bool, QString, QByteArray, QDateTime>;
     Value(VarType t, Data d) : type_(t), data_(std::move(d)) {}
 
     VarType type_ = VarType::Empty;

@@ -22,9 +22,11 @@ TEST(ConnectionBlock, NothingAroundTheEqualsSignIsTrimmedFromNames) {
 }
 
 TEST(ConnectionBlock, ValuesLoseBlanksAndControlCharacters) {
-    const auto b = ConnectionBlock::parse("PASSWORD=\t pw\x01 \nUSER NAME=\x7f" "u");
+    const auto b = ConnectionBlock::parse("PASSWORD=\t pw\x01 \nUSER NAME=\x7f"
+                                          "u");
     EXPECT_EQ(b.password(), QStringLiteral("pw"));
-    EXPECT_EQ(b.userName(), QStringLiteral("\x7f" "u"));
+    EXPECT_EQ(b.userName(), QStringLiteral("\x7f"
+                                           "u"));
 }
 
 TEST(ConnectionBlock, OddInputNeverFails) {

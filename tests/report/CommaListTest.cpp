@@ -1,6 +1,8 @@
 #include "report/CommaList.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -9,19 +11,27 @@ struct Case {
     QStringList items;
 };
 
+// Readable test names for ctest.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "list";
+    for (const char* p = c.text; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
+
 class CommaListTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommaListTest, SplitsLikeTheDelimitedStringList) {
     EXPECT_EQ(report::splitCommaList(QString::fromUtf8(GetParam().text)), GetParam().items);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, CommaListTest,
-    ::testing::Values(Case{"", {}}, Case{"   ", {}}, Case{"12", {"12"}},
-                      Case{"12,34", {"12", "34"}}, Case{"12,,34", {"12", "", "34"}},
-                      Case{"12,", {"12", ""}}, Case{"12 34", {"12", "34"}},
-                      Case{" 12 ,\t34 ", {"12", "34"}}, Case{",12", {"", "12"}},
-                      Case{"\"a b\",c", {"a b", "c"}}, Case{"\"x\"\"y\"", {"x\"y"}},
-                      Case{"\"open", {"open"}}, Case{"a, ,b", {"a", "", "b"}}));
+INSTANTIATE_TEST_SUITE_P(Lists, CommaListTest,
+                         ::testing::Values(Case{"", {}}, Case{"   ", {}}, Case{"12", {"12"}},
+                                           Case{"12,34", {"12", "34"}},
+                                           Case{"12,,34", {"12", "", "34"}},
+                                           Case{"12,", {"12", ""}}, Case{"12 34", {"12", "34"}},
+                                           Case{" 12 ,\t34 ", {"12", "34"}},
+                                           Case{",12", {"", "12"}}, Case{"\"a b\",c", {"a b", "c"}},
+                                           Case{"\"x\"\"y\"", {"x\"y"}}, Case{"\"open", {"open"}},
+                                           Case{"a, ,b", {"a", "", "b"}}));
 
 } // namespace

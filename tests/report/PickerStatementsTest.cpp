@@ -1,5 +1,6 @@
-#include "platform/db/FormatSettings.h"
 #include "report/PickerStatements.h"
+
+#include "platform/db/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 TEST(PickerStatements, LotPickerQuotesTheDateTextAndDoublesInnerQuotes) {
     const QString sql = report::lotePickerSql(7, QStringLiteral("15/12/2026' OR '1'='1"));
     EXPECT_TRUE(sql.contains(QStringLiteral("and o.codigo_empresa = 7   and l.data =  "
-                                             "'15/12/2026'' OR ''1''=''1'   and not exists")));
+                                            "'15/12/2026'' OR ''1''=''1'   and not exists")));
     EXPECT_TRUE(sql.startsWith(QStringLiteral("select 0 SEL       ,l.sequencia \"Sequência\"")));
     EXPECT_TRUE(sql.endsWith(QStringLiteral(" order by l.sequencia ")));
     EXPECT_FALSE(sql.contains(QLatin1Char('\n')));

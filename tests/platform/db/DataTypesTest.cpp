@@ -1,4 +1,5 @@
 #include "platform/db/DataTypes.h"
+
 #include "session/TGlobal_Library.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,12 @@ struct Case {
     int scale;
     SourceType expected;
 };
+
+// Readable test names for ctest.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << db::sourceTypeName(c.source).toStdString() << "(" << c.precision << "," << c.scale
+        << ")";
+}
 
 class SessionMappingTest : public ::testing::TestWithParam<Case> {};
 

@@ -1,6 +1,8 @@
 #include "platform/db/ParamScanner.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -8,6 +10,12 @@ struct Case {
     const char* sql;
     QStringList expected;
 };
+
+// Readable test names for ctest.
+void PrintTo(const Case& c, std::ostream* os) {
+    for (const char* p = c.sql; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 class ParamScannerTest : public ::testing::TestWithParam<Case> {};
 
@@ -17,15 +25,14 @@ TEST_P(ParamScannerTest, FindsEachNameOnceOutsideLiteralsAndComments) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, ParamScannerTest,
-    ::testing::Values(
-        Case{"SELECT * FROM T WHERE A = :A AND B = :b", {"A", "b"}},
-        Case{"WHERE X = :SITUACAO OR :situacao = 2 OR :Situacao = 1", {"SITUACAO"}},
-        Case{"SELECT ':NOT_A_PARAM' FROM DUAL WHERE X = :REAL", {"REAL"}},
-        Case{"SELECT 'it''s :no' FROM DUAL WHERE X = :YES", {"YES"}},
-        Case{"SELECT \"Col:x\" FROM T -- :COMMENTED\n WHERE A = :A", {"A"}},
-        Case{"SELECT /* :HIDDEN */ 1 FROM T WHERE A=:A_1", {"A_1"}},
-        Case{"BEGIN x := 1; P(:empresa); END;", {"empresa"}},
-        Case{"SELECT 1 FROM T WHERE T.D = TO_DATE('10:30','HH24:MI')", {}},
-        Case{"SELECT 'unterminated :X", {}}));
+    ::testing::Values(Case{"SELECT * FROM T WHERE A = :A AND B = :b", {"A", "b"}},
+                      Case{"WHERE X = :SITUACAO OR :situacao = 2 OR :Situacao = 1", {"SITUACAO"}},
+                      Case{"SELECT ':NOT_A_PARAM' FROM DUAL WHERE X = :REAL", {"REAL"}},
+                      Case{"SELECT 'it''s :no' FROM DUAL WHERE X = :YES", {"YES"}},
+                      Case{"SELECT \"Col:x\" FROM T -- :COMMENTED\n WHERE A = :A", {"A"}},
+                      Case{"SELECT /* :HIDDEN */ 1 FROM T WHERE A=:A_1", {"A_1"}},
+                      Case{"BEGIN x := 1; P(:empresa); END;", {"empresa"}},
+                      Case{"SELECT 1 FROM T WHERE T.D = TO_DATE('10:30','HH24:MI')", {}},
+                      Case{"SELECT 'unterminated :X", {}}));
 
 } // namespace

@@ -1,6 +1,7 @@
+#include "platform/db/Value.h"
+
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Value.h"
 
 #include <gtest/gtest.h>
 
