@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -154,7 +154,9 @@ void SearchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const CellColours colours = colours_(index, selected);
 
     // The selection is painted here in the dialog's own colours, not the style's.
-    opt.state &= ~QStyle::State_Selected;
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
+    // Nor the style's focus frame, which would tint the row's colour.
+    opt.state &= ~QStyle::State_HasFocus;
     if (colours.background.isValid())
         opt.backgroundBrush = colours.background;
     opt.palette.setColor(QPalette::Text, colours.text);
@@ -174,9 +176,8 @@ void SearchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     if (check) {
         QStyleOptionViewItem box(opt);
-        const QRect indicator =
-            style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
-        box.rect = QRect(QPoint(0, 0), indicator.size());
+        box.rect = QRect(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
         box.rect.moveCenter(opt.rect.center());
         box.state &= ~QStyle::State_HasFocus;
         box.state |= checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
@@ -186,33 +187,20 @@ void SearchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 bool SearchCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
+                                     const QStyleOptionViewItem&, const QModelIndex& index) {
     if (!index.flags().testFlag(Qt::ItemIsUserCheckable))
         return false;
-    const auto toggle = [&] {
-        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    };
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        // The release that ends a double click must not toggle the tick once more.
-        ignoreNextRelease_ = true;
         return true;
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (ignoreNextRelease_) {
-            ignoreNextRelease_ = false;
-            return true;
-        }
-        if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
-            return false;
-        return toggle();
-    }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Space && key != Qt::Key_Select)
             return false;
-        return toggle();
+        const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
     default:
         return false;

@@ -74,8 +74,9 @@ struct CellColours {
     QColor background; // invalid: leave the grid's own background
 };
 
-// Paints every cell with the colours the dialog decides, and lets a click anywhere in a tick
-// cell (or the space bar on it) toggle the tick.
+// Paints every cell with the colours the dialog decides, the tick centred in its cell. The
+// space bar toggles the tick of the focused tick cell; mouse clicks are the dialog's (a
+// click anywhere in a tick cell toggles it, a double click does not toggle it twice).
 class SearchCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -90,7 +91,6 @@ public:
 
 private:
     ColourFn colours_;
-    bool ignoreNextRelease_ = false;
 };
 
 } // namespace search

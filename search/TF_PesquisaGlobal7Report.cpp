@@ -317,6 +317,14 @@ void TF_PesquisaGlobal7Report::buildWindow() {
     // A change of the box, by the user or by the window, runs its handler.
     connect(chkAtivos, &QCheckBox::toggled, this, ui::guarded([this] { chkAtivosClick(); }));
     connect(chkInativos, &QCheckBox::toggled, this, ui::guarded([this] { chkInativosClick(); }));
+    connect(cxGrid1DBTableView1, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        // A click anywhere in a tick cell toggles the tick; the second click of a double
+        // click does not count as a click.
+        if (index.column() != SearchGridModel::CheckColumn)
+            return;
+        const int row = sortProxy->mapToSource(index).row();
+        DataSource1->setTick(row, !DataSource1->isTicked(row));
+    });
     connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
             ui::guarded([this] { cxGrid1DBTableView1DblClick(); }));
     connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
