@@ -58,8 +58,10 @@ QToolButton* toolbarButton(QWidget* parent, const QString& name, const QString& 
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    // Navy captions; a disabled button keeps the style's greyed caption.
     QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, Navy);
+    p.setColor(QPalette::Active, QPalette::ButtonText, Navy);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, Navy);
     b->setPalette(p);
     b->setMinimumSize(60, 28);
     return b;
