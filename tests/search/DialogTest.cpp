@@ -217,6 +217,9 @@ TEST_F(SearchDialogTest, SortingByHeaderReordersTheGridNotTheDataSetOrTheResult)
         for (int r = 0; r < dialog->dataSet().recordCount(); ++r)
             dataSetOrder << dialog->dataSet().valueAt(r, 1).toString();
         EXPECT_EQ(dataSetOrder, ActiveInDataSetOrder);
+        // The grid keeps its sort when a search brings new rows.
+        QTest::keyClick(word(), Qt::Key_F3);
+        EXPECT_EQ(shownCodes(), sorted);
         clickCell(*dialog, 0, 0); // CHI
         clickCell(*dialog, 7, 0); // UE
         clickCell(*dialog, 4, 0); // HIL
