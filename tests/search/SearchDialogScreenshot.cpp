@@ -1,10 +1,20 @@
 // Renders the search dialog as the destination picker shows it and writes a PNG:
-//   search_dialog_screenshot <file.png> [sqlite-uri]
-// Without a database URI the rows come from the in-test destination table.
+//   search_dialog_screenshot <file.png>
+// Built with the embedded plant database, the rows come from a demo plant through the
+// report's destination picker statement; otherwise from the in-test destination table.
 #include "FakeServer.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "search/TF_PesquisaGlobal7Report.h"
+
+#ifdef R10_SCREENSHOT_PLANTDB
+#include "plantdb/PlantDatabase.h"
+#include "plantdb/PlantDbDriver.h"
+#include "report/PickerStatements.h"
+#include "session/TGlobal_Library.h"
+
+#include <QTemporaryDir>
+#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -20,16 +31,37 @@ int main(int argc, char** argv) {
         return 2;
     }
     ui::application();
+    search::TF_PesquisaGlobal7Report dialog;
+
+#ifdef R10_SCREENSHOT_PLANTDB
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.db"));
+    plantdb::DemoOptions demo;
+    demo.days = 1;
+    demo.animalsPerDay = 40;
+    const plantdb::DemoDatabase plant = plantdb::createDemoDatabase(path, demo);
+    session::SessionSettings settings;
+    settings.roleName = plant.roleName;
+    settings.rolePassword = plant.rolePassword;
+    session::TGlobal_Library library(settings);
+    auto& connection = library.DBXConnection;
+    connection.setDriver(std::make_shared<plantdb::PlantDbDriver>());
+    connection.params().set(QStringLiteral("Database"), plant.uri);
+    connection.params().set(QStringLiteral("User_Name"), plant.userName);
+    connection.params().set(QStringLiteral("Password"), plant.userPassword);
+    connection.params().set(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
+    connection.open();
+    dialog.parametrosPesquisa.Sql = report::destinoPickerSql();
+#else
     auto driver = std::make_shared<searchtest::FakeDriver>();
     const searchtest::FakeTable table = searchtest::destinationTable();
     driver->responder = [&](const QString& sql) { return table.answer(sql); };
     db::Connection connection;
     connection.setDriver(driver);
     connection.open();
-
-    search::TF_PesquisaGlobal7Report dialog;
-    dialog.setConnection(&connection);
     dialog.parametrosPesquisa.Sql = QString::fromUtf8(searchtest::destinationSql());
+#endif
+    dialog.setConnection(&connection);
     dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
 
     bool saved = false;
