@@ -559,6 +559,12 @@ TEST(SearchDialogModule, OneLazyInstanceOnTheSessionConnection) {
     EXPECT_TRUE(watch.isNull());
     search::freeSearchDialog(); // a second LibExit does nothing
     session::Global_Library = nullptr;
+
+    // Freed with the application object's other objects, the dialog takes its reference.
+    auto& again = search::searchDialog();
+    EXPECT_NE(&again, nullptr);
+    ui::destroyOwned(&again);
+    EXPECT_EQ(search::F_PesquisaGlobal7Report, nullptr);
 }
 
 } // namespace
