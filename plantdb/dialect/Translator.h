@@ -5,9 +5,10 @@
 // statements; the driver owns the database file, the schema, the server packages and the
 // session, and runs what the adapter produces.
 
+#include "platform/db/Error.h"
+
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,10 +48,29 @@ QString sqliteName(const QString& qualifiedName);
 // Per-connection session state the built-in functions read (NLS settings, user). The driver
 // owns it and updates it (SET_NLS_PARAMETERS, logon); the adapter's functions only read it.
 struct SessionState {
-    QString user;                                       // upper case, as USER returns it
+    QString user;                                        // upper case, as USER returns it
     QString nlsDateFormat = QStringLiteral("DD-MON-RR"); // "DD/MM/YYYY" after the set-up
-    QChar decimalChar = QLatin1Char('.');               // ',' after the set-up
-    QChar groupChar = QLatin1Char(',');                 // '.' after the set-up
+    QChar decimalChar = QLatin1Char('.');                // ',' after the set-up
+    QChar groupChar = QLatin1Char(',');                  // '.' after the set-up
+};
+
+// Malformed or invalid statement text, reported the way the server reports it
+// ("ORA-00933: SQL command not properly ended", "ORA-00904: "X": invalid identifier",
+// "ORA-00942: table or view does not exist", ...). Never carries a role password.
+class SyntaxError : public db::Error {
+public:
+    using db::Error::Error;
+};
+
+// A construct of the server's dialect that the adapter does not know. The message names it;
+// construct() gives the name alone.
+class UnsupportedSql : public db::Error {
+public:
+    explicit UnsupportedSql(const QString& construct);
+    QString construct() const { return construct_; }
+
+private:
+    QString construct_;
 };
 
 enum class StatementKind {
@@ -62,7 +82,11 @@ enum class StatementKind {
 
 struct Translation {
     StatementKind kind = StatementKind::Query;
-    QString sql;        // SQLite text; parameters written as :NAME in upper case
+    // SQLite text; parameters written as :NAME in upper case. Every result column carries an
+    // explicit alias with the server's column name ("ID_LINHA_PRODUCAO", "Data"), DUAL needs
+    // no table, and text bound to a NUMBER or DATE comparison is converted like the server
+    // does (so the driver binds values with their natural SQLite type).
+    QString sql;
     QStringList params; // distinct parameter names (upper case) the sql binds
     QString roleName;   // SetRole only
     QString rolePassword;
@@ -77,8 +101,11 @@ public:
     Translator(const Translator&) = delete;
     Translator& operator=(const Translator&) = delete;
 
-    // Translations are cached per statement text. A construct the adapter does not know
-    // throws plantdb::dialect::UnsupportedSql naming it; malformed text throws SyntaxError.
+    // Translations are cached per statement text; a cached translation stays valid (same
+    // address) for the translator's life. SET ROLE is never cached, since it carries the
+    // role password: its translation stays valid until the next call. A construct the
+    // adapter does not know throws UnsupportedSql naming it; malformed text, or a name the
+    // catalog does not know, throws SyntaxError with the server's message.
     const Translation& translate(const QString& oracleSql);
 
 private:
@@ -88,7 +115,9 @@ private:
 
 // Registers the SQLite functions that give Oracle's semantics to translated statements
 // (DECODE, NVL, concatenation, TO_CHAR, SUBSTR, UPPER/LOWER, date conversion, USER,
-// SYSDATE, ...). state must outlive the connection.
+// SYSDATE, ...). state must outlive the connection. It also turns off SQLite's reading of
+// an unknown double-quoted identifier as a string literal, so a misspelt quoted alias fails
+// instead of matching text. Throws db::Error when SQLite refuses a registration.
 void registerOracleBuiltins(sqlite3* db, const SessionState* state);
 
 } // namespace plantdb::dialect

@@ -1,0 +1,211 @@
+#include "plantdb/PlantDatabase.h"
+
+#include "plantdb/PlantDbDriver.h"
+#include "plantdb/Schema.h"
+#include "platform/db/Error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace plantdb {
+
+namespace {
+
+DbHandle openFile(const QString& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK)
+        throw db::Error(QStringLiteral("Cannot open %1: %2").arg(path, errorMessage(db.get(), rc)));
+    sqlite3_busy_timeout(db.get(), 5000);
+    return db;
+}
+
+// Removes a half-built file (and its journal) unless released.
+class PartialFile {
+public:
+    explicit PartialFile(QString path) : path_(std::move(path)) { remove(); }
+    ~PartialFile() {
+        if (!released_)
+            remove();
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+    void release() { released_ = true; }
+
+private:
+    void remove() {
+        QFile::remove(path_);
+        QFile::remove(path_ + QStringLiteral("-journal"));
+    }
+    QString path_;
+    bool released_ = false;
+};
+
+} // namespace
+
+db::Value valueFromVariant(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return db::Value::null();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return db::Value::fromInt64(v.toLongLong());
+    case QMetaType::Bool:
+        return db::Value::fromInt32(v.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return db::Value::fromDouble(v.toDouble());
+    case QMetaType::QDate:
+        return db::Value::fromDate(v.toDate());
+    case QMetaType::QDateTime:
+        return db::Value::fromDateTime(v.toDateTime());
+    case QMetaType::QByteArray:
+        return db::Value::fromBytes(v.toByteArray());
+    default:
+        return db::Value::fromString(v.toString());
+    }
+}
+
+PlantDatabase::PlantDatabase(DbHandle db, QString path, int kdfIterations)
+    : db_(std::move(db)), path_(std::move(path)), kdfIterations_(kdfIterations) {}
+
+PlantDatabase::~PlantDatabase() = default;
+
+PlantDatabase PlantDatabase::create(const QString& path, int kdfIterations) {
+    if (QFileInfo::exists(path))
+        throw db::Error(QStringLiteral("%1 already exists").arg(path));
+    DbHandle db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    createSchema(db.get());
+    createSecurityTables(db.get());
+    return PlantDatabase(std::move(db), path, kdfIterations);
+}
+
+PlantDatabase PlantDatabase::open(const QString& path, int kdfIterations) {
+    if (!QFileInfo::exists(path))
+        throw db::Error(QStringLiteral("Plant database file not found: %1").arg(path));
+    DbHandle db = openFile(path, SQLITE_OPEN_READWRITE);
+    if (!isPlantDatabase(db.get()))
+        throw db::Error(QStringLiteral("Not a plant database: %1").arg(path));
+    return PlantDatabase(std::move(db), path, kdfIterations);
+}
+
+QString PlantDatabase::uri() const {
+    return plantDbUri(path_);
+}
+
+void PlantDatabase::createUser(const QString& user, const QString& password) {
+    plantdb::createUser(db_.get(), user, password, kdfIterations_);
+}
+void PlantDatabase::setUserPassword(const QString& user, const QString& password) {
+    plantdb::setUserPassword(db_.get(), user, password, kdfIterations_);
+}
+void PlantDatabase::createRole(const QString& role, const QString& password) {
+    plantdb::createRole(db_.get(), role, password, kdfIterations_);
+}
+void PlantDatabase::setRolePassword(const QString& role, const QString& password) {
+    plantdb::setRolePassword(db_.get(), role, password, kdfIterations_);
+}
+void PlantDatabase::grantRole(const QString& role, const QString& user) {
+    plantdb::grantRole(db_.get(), role, user);
+}
+void PlantDatabase::grantCompany(const QString& user, int companyCode) {
+    plantdb::grantCompany(db_.get(), user, companyCode);
+}
+
+void PlantDatabase::insert(const QString& table,
+                           const std::vector<std::pair<QString, QVariant>>& values) {
+    QStringList columns, marks;
+    for (const auto& [name, value] : values) {
+        columns << name;
+        marks << QStringLiteral("?");
+    }
+    auto stmt = prepare(db_.get(),
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(dialect::sqliteName(table), columns.join(u','), marks.join(u',')));
+    int i = 0;
+    for (const auto& [name, value] : values)
+        bindValue(stmt.get(), ++i, valueFromVariant(value));
+    stepToEnd(db_.get(), stmt.get());
+}
+
+void PlantDatabase::exec(const QString& sqliteSql) {
+    plantdb::exec(db_.get(), sqliteSql);
+}
+
+void createPlantDatabase(const QString& path, const CreateOptions& options) {
+    if (options.demo)
+        options.demo->validate();
+    if (!isValidAccountName(options.userName))
+        throw db::Error(QStringLiteral("Invalid user name '%1'").arg(options.userName));
+    if (!isValidAccountName(options.roleName))
+        throw db::Error(QStringLiteral("Invalid role name '%1'").arg(options.roleName));
+    if (options.userPassword.isEmpty() || options.rolePassword.isEmpty())
+        throw db::Error(QStringLiteral("The user's and the role's passwords must be given"));
+    if (QFileInfo::exists(path) && !options.replaceExisting)
+        throw db::Error(QStringLiteral("%1 already exists").arg(path));
+
+    const QString partial = path + QStringLiteral(".partial");
+    PartialFile guard(partial);
+    {
+        PlantDatabase plant = PlantDatabase::create(partial, options.kdfIterations);
+        // The half-built file is thrown away on any failure, so it needs no journal.
+        plant.exec(QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;"));
+        plant.createUser(options.userName, options.userPassword);
+        plant.createRole(options.roleName, options.rolePassword);
+        plant.grantRole(options.roleName, options.userName);
+        if (options.demo)
+            generateDemoData(plant.handle(), *options.demo, options.userName);
+        plant.exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;"));
+    }
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw db::Error(QStringLiteral("Cannot replace %1").arg(path));
+    if (!QFile::rename(partial, path))
+        throw db::Error(QStringLiteral("Cannot create %1").arg(path));
+    guard.release();
+}
+
+QString generatePassword(int length) {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    constexpr int n = sizeof(alphabet) - 1;
+    QString out;
+    auto* rng = QRandomGenerator::system();
+    for (int i = 0; i < length; ++i)
+        out += QLatin1Char(alphabet[rng->bounded(n)]);
+    return out;
+}
+
+DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo,
+                                bool replaceExisting) {
+    DemoDatabase out;
+    out.path = QFileInfo(path).absoluteFilePath();
+    out.uri = plantDbUri(out.path);
+    out.userName = QStringLiteral("DEMO");
+    out.userPassword = generatePassword();
+    out.roleName = QStringLiteral("ZERIM_USER");
+    out.rolePassword = generatePassword();
+    CreateOptions options;
+    options.userName = out.userName;
+    options.userPassword = out.userPassword;
+    options.roleName = out.roleName;
+    options.rolePassword = out.rolePassword;
+    options.demo = demo;
+    options.replaceExisting = replaceExisting;
+    createPlantDatabase(out.path, options);
+    return out;
+}
+
+} // namespace plantdb

@@ -1,0 +1,77 @@
+#pragma once
+
+// The server's stored functions and procedures the module calls, written in C++ and
+// registered on each connection as SQLite functions under dialect::sqliteName() of their
+// qualified names. What each computes is described where it is defined.
+
+#include "plantdb/AccessControl.h"
+#include "plantdb/PlantSession.h"
+#include "plantdb/Sqlite.h"
+#include "plantdb/dialect/Translator.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace plantdb {
+
+struct ServerFunctionInfo {
+    QString name; // qualified, upper case
+    int minArgs = 0;
+    int maxArgs = 0;
+    bool procedure = false;     // called in a BEGIN ... END; block, returns nothing
+    dialect::ColumnType result; // for functions
+};
+
+// Every server function and procedure the embedded database provides.
+const std::vector<ServerFunctionInfo>& serverFunctions();
+std::optional<ServerFunctionInfo> findServerFunction(const QString& qualifiedName);
+
+// The functions of one connection, bound to its session and rights.
+class ServerFunctions {
+public:
+    ServerFunctions(sqlite3* db, PlantSession& session, AccessControl& access);
+    ~ServerFunctions();
+    ServerFunctions(const ServerFunctions&) = delete;
+    ServerFunctions& operator=(const ServerFunctions&) = delete;
+
+    // Registers every server function, and SYSDATE on the session's clock.
+    void registerAll();
+
+private:
+    using Impl = void (ServerFunctions::*)(sqlite3_context*, int, sqlite3_value**);
+    struct Entry {
+        ServerFunctions* self;
+        Impl impl;
+    };
+    static void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    void add(const QString& qualifiedName, int nArg, Impl impl);
+
+    // A package's own statement, prepared once per connection.
+    sqlite3_stmt* statement(const char* key, const QString& sql);
+
+    void setNlsParameters(sqlite3_context*, int, sqlite3_value**);
+    void setEmpresa(sqlite3_context*, int, sqlite3_value**);
+    void getEmpresa(sqlite3_context*, int, sqlite3_value**);
+    void permissaoEmpresa(sqlite3_context*, int, sqlite3_value**);
+    void diferencaDataHora(sqlite3_context*, int, sqlite3_value**);
+    void horas(sqlite3_context*, int, sqlite3_value**);
+    void concatenaDestino(sqlite3_context*, int, sqlite3_value**);
+    void concatenaAnomalias(sqlite3_context*, int, sqlite3_value**);
+    void nomePecuaristaLote(sqlite3_context*, int, sqlite3_value**);
+    void propriedadeRuralLote(sqlite3_context*, int, sqlite3_value**);
+    void sysdate(sqlite3_context*, int, sqlite3_value**);
+
+    sqlite3* db_;
+    PlantSession& session_;
+    AccessControl& access_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::map<QString, StmtHandle> statements_;
+};
+
+} // namespace plantdb

@@ -1,0 +1,176 @@
+#include "PlantFixture.h"
+#include "platform/db/DataTypes.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace plantdb;
+using namespace plantdb::test;
+
+namespace {
+
+int count(db::Connection& c, int key) {
+    return scalar(c, QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = :k"),
+                  {{QStringLiteral("k"), db::Value::fromInt32(key)}})
+        .toInt();
+}
+
+void stage(db::Connection& c, int key, const db::Value& v) {
+    exec(c,
+         QStringLiteral(
+             "INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )"),
+         {{QStringLiteral("CHAVE"), db::Value::fromInt32(key)}, {QStringLiteral("DADOS"), v}});
+}
+
+} // namespace
+
+TEST(ClausulaIn, EachSessionSeesOnlyItsOwnRows) {
+    PlantFixture f;
+    auto a = f.connect();
+    auto b = f.connect();
+    stage(*a, 3, db::Value::fromString(QStringLiteral("HLT")));
+    stage(*a, 3, db::Value::fromString(QStringLiteral("UE")));
+    stage(*b, 3, db::Value::fromString(QStringLiteral("CHN")));
+    EXPECT_EQ(count(*a, 3), 2);
+    EXPECT_EQ(count(*b, 3), 1);
+    exec(*a, QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = :Chave"),
+         {{QStringLiteral("Chave"), db::Value::fromInt32(3)}});
+    EXPECT_EQ(count(*a, 3), 0);
+    EXPECT_EQ(count(*b, 3), 1);
+    // A new session starts empty.
+    auto c = f.connect();
+    EXPECT_EQ(count(*c, 3), 0);
+}
+
+TEST(ClausulaIn, EmptyTextIsStoredAsNullAndDatesComeBackAsDates) {
+    PlantFixture f;
+    auto c = f.connect();
+    stage(*c, 6, db::Value::fromString(QString()));
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 6 "
+                                        "AND CARACTER IS NULL"))
+                  .toInt(),
+              1);
+    const QDateTime when(QDate(2026, 12, 15), QTime(14, 30, 5));
+    exec(*c, QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :C , :D )"),
+         {{QStringLiteral("C"), db::Value::fromInt32(7)},
+          {QStringLiteral("D"), db::Value::fromDateTime(when)}});
+    auto q = open(*c, QStringLiteral("SELECT DATA FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 7"));
+    EXPECT_EQ(q->fieldDefs()[0].type, db::SourceType::DateTime);
+    EXPECT_EQ(q->field(0).value().toDateTime(), when);
+}
+
+TEST(Session, CompanyIsKeptPerSession) {
+    PlantFixture f;
+    auto a = f.connect({}, true, 7);
+    auto b = f.connect({}, true, 12);
+    const QString get = QStringLiteral("SELECT ZERIM.PKG_ZERIM.GET_EMPRESA FROM DUAL");
+    EXPECT_EQ(scalar(*a, get).toInt(), 7);
+    EXPECT_EQ(scalar(*b, get).toInt(), 12);
+    exec(*a, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:empresa); END;"),
+         {{QStringLiteral("empresa"), db::Value::fromDouble(3)}});
+    EXPECT_EQ(scalar(*a, get).toInt(), 3);
+    EXPECT_EQ(scalar(*b, get).toInt(), 12);
+    // Before SET_EMPRESA a session has no company.
+    auto c = f.connect({}, false);
+    EXPECT_TRUE(scalar(*c, get).isNull());
+}
+
+TEST(Session, LanguageParametersApplyAfterTheSetUp) {
+    PlantFixture f;
+    auto c = f.connect({}, false);
+    const QString sql = QStringLiteral("SELECT TO_CHAR(1234.5, 'FM999G999G999D90') X FROM DUAL");
+    EXPECT_EQ(scalar(*c, sql).toString(), QStringLiteral("1,234.50"));
+    exec(*c, QStringLiteral("BEGIN ZERIM.SET_NLS_PARAMETERS; END;"));
+    EXPECT_EQ(scalar(*c, sql).toString(), QStringLiteral("1.234,50"));
+}
+
+TEST(Session, UserIsTheLoggedOnUser) {
+    PlantFixture f;
+    auto c = f.connect();
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT TRIM(USER) USUARIO FROM DUAL")).toString(), kUser);
+}
+
+TEST(Session, ServerClockCanBePinnedOrShiftedThroughTheUri) {
+    PlantFixture f;
+    const QString sql = QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL");
+    auto pinned = f.connect(QStringLiteral("?clock=2026-12-15T08:00:00"));
+    EXPECT_EQ(scalar(*pinned, sql).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+
+    auto shifted = f.connect(QStringLiteral("?clock_offset=-7200"));
+    const QDateTime server = scalar(*shifted, sql).toDateTime();
+    const qint64 behind = server.secsTo(QDateTime::currentDateTime());
+    EXPECT_GE(behind, 7200 - 60);
+    EXPECT_LE(behind, 7200 + 60);
+}
+
+TEST(Metadata, DeclaredTypesGiveTheServerColumnTypes) {
+    PlantFixture f;
+    addSmallPlant(f.db());
+    auto c = f.connect();
+    struct Case {
+        const char* select;
+        db::SourceType type;
+        int precision, scale, size;
+    };
+    for (const Case& k : {
+             Case{"L.SEQUENCIA", db::SourceType::BCD, 3, 0, 0},
+             Case{"L.ID_LOTE_ABATE", db::SourceType::BCD, 9, 0, 0},
+             Case{"L.DATA", db::SourceType::DateTime, 0, 0, 0},
+             Case{"D.MINIMO_PH", db::SourceType::FmtBCD, 4, 2, 0},
+             Case{"D.SIGLA", db::SourceType::AnsiString, 0, 0, 10},
+             Case{"E.LOGOTIPO", db::SourceType::Blob, 0, 0, 0},
+             Case{"COUNT(*) QTDE", db::SourceType::FmtBCD, 0, 0, 0},
+         }) {
+        auto q = open(*c, QStringLiteral("SELECT %1 FROM ZERIM_PEC.LOTE_ABATE L, "
+                                         "ZERIM_PEC.DESTINO_ABATE D, ZERIM_FIS.EMPRESA E "
+                                         "WHERE D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE AND "
+                                         "E.CODIGO_EMPRESA = L.CODIGO_EMPRESA")
+                              .arg(QString::fromLatin1(k.select)));
+        const db::FieldDef& d = q->fieldDefs().at(0);
+        SCOPED_TRACE(k.select);
+        EXPECT_EQ(d.type, k.type);
+        EXPECT_EQ(d.precision, k.precision);
+        EXPECT_EQ(d.scale, k.scale);
+        if (k.size) {
+            EXPECT_EQ(d.size, k.size);
+        }
+    }
+}
+
+TEST(Metadata, TheModuleMappingRulesTurnSmallWholeNumbersIntoIntegers) {
+    PlantFixture f;
+    addSmallPlant(f.db());
+    auto c = f.connect();
+    c->ownMapRules = true;
+    c->mapRules = {{db::SourceType::FmtBCD, 0, 38, 1, 38, db::SourceType::Double},
+                   {db::SourceType::BCD, 0, 2, 0, 0, db::SourceType::SByte},
+                   {db::SourceType::BCD, 3, 4, 0, 0, db::SourceType::Int16},
+                   {db::SourceType::BCD, 5, 8, 0, 0, db::SourceType::Int32},
+                   {db::SourceType::DateTime, {}, {}, {}, {}, db::SourceType::DateTimeStamp}};
+    auto q = open(*c, QStringLiteral("SELECT L.SEQUENCIA, L.ID_LOTE_ABATE, L.DATA, D.MINIMO_PH "
+                                     "FROM ZERIM_PEC.LOTE_ABATE L, ZERIM_PEC.DESTINO_ABATE D "
+                                     "WHERE D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE"));
+    EXPECT_EQ(q->fieldDefs()[0].type, db::SourceType::Int16);
+    EXPECT_EQ(q->fieldDefs()[1].type, db::SourceType::BCD);
+    EXPECT_EQ(q->fieldDefs()[2].type, db::SourceType::DateTimeStamp);
+    EXPECT_EQ(q->fieldDefs()[3].type, db::SourceType::Double);
+    EXPECT_EQ(q->field(0).value().toInt(), 3);
+    EXPECT_DOUBLE_EQ(q->field(3).value().toDouble(), 5.5);
+    EXPECT_EQ(q->field(2).value().toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+}
+
+TEST(Errors, AMissingTableIsReportedAsTheServerDoes) {
+    PlantFixture f;
+    auto c = f.connect();
+    EXPECT_EQ(
+        errorOf([&] { scalar(*c, QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.NAO_EXISTE")); }),
+        QStringLiteral("ORA-00942: table or view does not exist"));
+}
+
+TEST(Errors, AnUnboundParameterIsAnError) {
+    PlantFixture f;
+    auto c = f.connect();
+    db::Query q(c.get());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = :k"));
+    EXPECT_FALSE(errorOf([&] { q.open(); }).isEmpty());
+}

@@ -1,0 +1,122 @@
+#include "PlantFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace plantdb;
+using namespace plantdb::test;
+
+namespace {
+
+class ServerFunctions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        addSmallPlant(fixture.db());
+        c = fixture.connect();
+    }
+    db::Value call(const QString& expression,
+                   const std::vector<std::pair<QString, db::Value>>& params = {}) {
+        return scalar(*c, QStringLiteral("SELECT %1 X FROM DUAL").arg(expression), params);
+    }
+    PlantFixture fixture;
+    std::unique_ptr<db::Connection> c;
+};
+
+} // namespace
+
+TEST_F(ServerFunctions, HorasPacksHoursAndMinutes) {
+    struct Case {
+        double days;
+        double expected;
+    };
+    for (const Case& k :
+         {Case{1.5, 36.0}, Case{26.5 / 24, 26.30}, Case{0, 0}, Case{59.6 / 60 / 24, 1.0},
+          Case{(10.0 + 5.0 / 60) / 24, 10.05}, Case{-2.25 / 24, -2.15}}) {
+        SCOPED_TRACE(k.days);
+        EXPECT_NEAR(call(QStringLiteral("ZERIM.HORAS(:d)"),
+                         {{QStringLiteral("d"), db::Value::fromDouble(k.days)}})
+                        .toDouble(),
+                    k.expected, 1e-9);
+    }
+    EXPECT_TRUE(call(QStringLiteral("ZERIM.HORAS(NULL)")).isNull());
+}
+
+TEST_F(ServerFunctions, TotalHoursOfAnOpeningPrintAsHoursAndMinutes) {
+    // Closed 15/12 08:10, opened 16/12 10:40: 26 h 30 min whichever order the dates come in.
+    for (const QString& args : {QStringLiteral("H.DATA_ABERTURA_CAMARA, H.DATA_FECHAMENTO_CAMARA"),
+                                QStringLiteral("H.DATA_FECHAMENTO_CAMARA, H.DATA_ABERTURA_CAMARA")})
+        EXPECT_EQ(scalar(*c, QStringLiteral("SELECT REPLACE( TO_CHAR(ZERIM.HORAS("
+                                            "ZERIM.DIFERENCA_DATA_HORA(%1)) , 'FM999900D00') , "
+                                            "',', ':' ) TOTAL_HORAS FROM "
+                                            "ZERIM_PEC.HISTORICO_ABERTURA_CAMARA H")
+                                 .arg(args))
+                      .toString(),
+                  QStringLiteral("26:30"));
+    EXPECT_TRUE(call(QStringLiteral("ZERIM.DIFERENCA_DATA_HORA(NULL, SYSDATE)")).isNull());
+}
+
+TEST_F(ServerFunctions, ConcatenaDestinoListsActiveDestinationsPerSide) {
+    const QString f = QStringLiteral("ZERIM_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO");
+    struct Case {
+        QString args;
+        QString expected;
+    };
+    for (const Case& k : {Case{QStringLiteral("100, 'A'"), QStringLiteral("HLT, UE, MI")},
+                          Case{QStringLiteral("100, 'B'"), QStringLiteral("UE, MI")},
+                          Case{QStringLiteral("100, 'AB'"), QStringLiteral("UE, MI")},
+                          Case{QStringLiteral("100"), QStringLiteral("UE, MI")},
+                          Case{QStringLiteral("101, 'A'"), QString()}}) {
+        SCOPED_TRACE(k.args.toStdString());
+        const db::Value v = call(QStringLiteral("%1(%2)").arg(f, k.args));
+        if (k.expected.isEmpty())
+            EXPECT_TRUE(v.isNull());
+        else
+            EXPECT_EQ(v.toString(), k.expected);
+    }
+}
+
+TEST_F(ServerFunctions, ConcatenaAnomaliasListsReasonsOfTheControlPoint) {
+    const QString f =
+        QStringLiteral("ZERIM_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL");
+    struct Case {
+        QString args;
+        QString expected;
+    };
+    for (const Case& k : {
+             Case{QStringLiteral("100, 'PH', 0, 0, 'A'"), QStringLiteral("2,6")},
+             Case{QStringLiteral("100, 'PH', 0, 0, 'B'"), QStringLiteral("1,6")},
+             Case{QStringLiteral("100, 'PH', 0, 0, 'AB'"), QStringLiteral("1,2,6")},
+             Case{QStringLiteral("100, 'PH', 2, 0, 'AB'"), QStringLiteral("6")},
+             Case{QStringLiteral("100, 'PH', 0, 1, 'B'"),
+                  QStringLiteral("1-HEMATOMA,6-CONTAMINACAO FECAL")},
+             Case{QStringLiteral("100, 'TOALETE', 0, 0, 'A'"), QStringLiteral("7")},
+             Case{QStringLiteral("101, 'PH', 0, 0, 'AB'"), QString()},
+         }) {
+        SCOPED_TRACE(k.args.toStdString());
+        const db::Value v = call(QStringLiteral("%1(%2)").arg(f, k.args));
+        if (k.expected.isEmpty())
+            EXPECT_TRUE(v.isNull());
+        else
+            EXPECT_EQ(v.toString(), k.expected);
+    }
+    EXPECT_TRUE(errorOf([&] {
+                    call(QStringLiteral("%1(100, 'PH', 0, 0, 'C')").arg(f));
+                }).startsWith(QStringLiteral("ORA-20001")));
+}
+
+TEST_F(ServerFunctions, LotOwnerAndFarm) {
+    EXPECT_EQ(call(QStringLiteral("ZERIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(40)")).toString(),
+              QStringLiteral("JOÃO BATISTA FERREIRA"));
+    EXPECT_EQ(
+        call(QStringLiteral("ZERIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE(40)")).toString(),
+        QStringLiteral("FAZENDA SANTA RITA"));
+    EXPECT_TRUE(call(QStringLiteral("ZERIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(41)")).isNull());
+}
+
+TEST_F(ServerFunctions, PermissaoEmpresaFollowsTheUsersGrants) {
+    EXPECT_EQ(call(QStringLiteral("ZERIM.PERMISSAO_EMPRESA(1)")).toInt(), 1);
+    EXPECT_EQ(call(QStringLiteral("ZERIM.PERMISSAO_EMPRESA(2)")).toInt(), 0);
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM ZERIM_FIS.EMPRESA E WHERE "
+                                        "ZERIM.PERMISSAO_EMPRESA( E.CODIGO_EMPRESA) = 1"))
+                  .toInt(),
+              1);
+}
