@@ -2,6 +2,8 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/FormatSettings.h"
+#include "platform/ui/Application.h"
+#include "search/PesquisaGlobal.h"
 #include "session/Drivers.h"
 #include "session/GlobalLibrary.h"
 #include "session/TGlobal_Library.h"
@@ -28,16 +30,17 @@ void Module::load() {
 }
 
 void Module::exit() {
+    search::freeSearchDialog();
     // The reference is cleared before the object goes, so nothing reaches a dying session.
     session::Global_Library = nullptr;
     library_.reset();
 }
 
 void Module::unload() {
-    if (windowCloser_)
-        windowCloser_();
-    windowCloser_ = nullptr;
     exit();
+    // Report windows left open and the module's own application object go with the
+    // library; a host's application object is left alone.
+    ui::releaseApplication();
 }
 
 session::TGlobal_Library& Module::library() {

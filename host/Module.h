@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace session {
@@ -26,13 +25,8 @@ public:
 
     session::TGlobal_Library& library(); // throws when LibExit has run
 
-    // Report windows register here so unload can close what the user left open.
-    using WindowCloser = std::function<void()>;
-    void setWindowCloser(WindowCloser closer) { windowCloser_ = std::move(closer); }
-
 private:
     std::unique_ptr<session::TGlobal_Library> library_;
-    WindowCloser windowCloser_;
     bool loaded_ = false;
 };
 

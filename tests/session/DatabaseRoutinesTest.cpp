@@ -1,0 +1,102 @@
+#include "platform/db/Error.h"
+#include "session/DatabaseRoutines.h"
+#include "tests/session/SessionFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace sessiontest {
+namespace {
+
+QByteArray encoded(const char* format) {
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+class RoutinesTest : public ::testing::Test {
+protected:
+    void SetUp() override { f.sync(f.block(QStringLiteral("1"))); }
+    void setLogo(const QVariant& bytes) {
+        f.plant.db().exec(QStringLiteral("DELETE FROM ZERIM_FIS__EMPRESA WHERE CODIGO_EMPRESA = 1"));
+        f.plant.db().insert(QStringLiteral("ZERIM_FIS.EMPRESA"),
+                            {{QStringLiteral("CODIGO_EMPRESA"), 1},
+                             {QStringLiteral("SIF"), QStringLiteral("1234")},
+                             {QStringLiteral("LOGOTIPO"), bytes}});
+    }
+    double count(const QString& where) {
+        return scalar(f.connection(),
+                      QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE ") + where)
+            .toDouble();
+    }
+    SessionFixture f;
+};
+
+TEST_F(RoutinesTest, TheLogoIsABmpOrNothing) {
+    setLogo(encoded("BMP"));
+    auto logo = session::LerLogotipoEmpresa();
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->size(), QSize(8, 4));
+    for (const QVariant& other : {QVariant(encoded("PNG")), QVariant(encoded("JPG")),
+                                  QVariant(QByteArray("BM garbage that is no bitmap at all")),
+                                  QVariant()}) {
+        setLogo(other);
+        EXPECT_FALSE(session::LerLogotipoEmpresa());
+    }
+    f.plant.db().exec(QStringLiteral("DELETE FROM ZERIM_FIS__EMPRESA"));
+    EXPECT_FALSE(session::LerLogotipoEmpresa());
+    f.connection().close();
+    EXPECT_FALSE(session::LerLogotipoEmpresa());
+}
+
+TEST_F(RoutinesTest, ServerClockFollowsTheServer) {
+    const QDateTime server = session::LerDataHoraServidor();
+    EXPECT_LE(std::llabs(server.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(server.time().msec(), 0);
+}
+
+TEST_F(RoutinesTest, StagingPutsEachKindInItsColumn) {
+    session::LimparClausulaIn(4);
+    session::GravarClausulaIn(4, db::Value::fromInt32(37));
+    session::GravarClausulaIn(4, db::Value::fromString(QStringLiteral("37")));
+    session::GravarClausulaIn(4, db::Value::fromDate(QDate(2026, 12, 15)));
+    session::GravarClausulaIn(4, db::Value::fromDouble(5.75));
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4 AND NUMERO = 37 AND CARACTER IS NULL")), 1);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4 AND CARACTER = '37' AND NUMERO IS NULL")), 1);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4 AND DATA = '15/12/2026'")), 1);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4 AND NUMERO = 5.75")), 1);
+}
+
+TEST_F(RoutinesTest, RefusedKindsWriteNothing) {
+    session::LimparClausulaIn(4);
+    for (const auto& v : {db::Value::fromBoolean(true), db::Value::fromInt64(37), db::Value(),
+                          db::Value::null(), db::Value::fromOleStr(QStringLiteral("x")),
+                          db::Value::fromInt8(1), db::Value::fromUInt16(1), db::Value::fromUInt32(1),
+                          db::Value::fromUInt64(1), db::Value::arrayOf(db::VarType::Int32),
+                          db::Value::byRef(db::VarType::Int32)}) {
+        try {
+            session::GravarClausulaIn(4, v);
+            ADD_FAILURE() << "accepted type " << v.typeCode();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
+        }
+    }
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4")), 0);
+}
+
+TEST_F(RoutinesTest, ClearingAKeyLeavesTheOthers) {
+    for (int key : {2, 3, 3, 4}) session::GravarClausulaIn(key, db::Value::fromInt16(1));
+    session::LimparClausulaIn(3);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 3")), 0);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE IN (2, 4)")), 2);
+    session::LimparClausulaIn(3); // an empty key is no error
+}
+
+} // namespace
+} // namespace sessiontest
