@@ -149,13 +149,12 @@ TEST_F(Queries, NullsSortLastAscendingAndFirstDescending) {
               (std::vector<Row>{{null}, {5.8}, {5.8}, {6.1}}));
 }
 
-TEST_F(Queries, AnOuterSelectThatOnlyFiltersKeepsTheInnerOrder)
-{
+TEST_F(Queries, AnOuterSelectThatOnlyFiltersKeepsTheInnerOrder) {
     // Ordered by a column the inner select does not return, then filtered outside.
     const QString sql = str("SELECT X.* FROM (SELECT GRUPO, LOTE FROM T.ITEM ORDER BY PH DESC, "
                             "LOTE) X WHERE X.LOTE > 0");
-    EXPECT_EQ(db.query(sql), (std::vector<Row>{{text("b"), 3}, {text("a"), 2}, {text("a"), 1},
-                                               {text("a"), 1}}));
+    EXPECT_EQ(db.query(sql),
+              (std::vector<Row>{{text("b"), 3}, {text("a"), 2}, {text("a"), 1}, {text("a"), 1}}));
     EXPECT_EQ(db.columnNames(sql), (QStringList{str("GRUPO"), str("LOTE")}));
     EXPECT_TRUE(db.translator().translate(sql).sql.endsWith(
         str("ORDER BY \"X\".\"~o3\" DESC NULLS FIRST, \"X\".\"LOTE\" ASC NULLS LAST")))
