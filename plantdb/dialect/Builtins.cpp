@@ -181,12 +181,11 @@ format::DateTime fromQt(const QDateTime& q) {
 
 void oraNum(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Num n;
-    if (!numberOf(ctx, argv[0], &n) || n.null) {
-        if (n.null && sqlite3_value_type(argv[0]) != SQLITE_BLOB)
-            sqlite3_result_null(ctx);
+    if (!numberOf(ctx, argv[0], &n))
         return;
-    }
-    if (n.isInt)
+    if (n.null)
+        sqlite3_result_null(ctx);
+    else if (n.isInt)
         sqlite3_result_int64(ctx, n.i);
     else
         sqlite3_result_double(ctx, n.d);

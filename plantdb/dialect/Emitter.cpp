@@ -98,6 +98,14 @@ struct OutCol {
     QString name;
     Ty ty = Ty::Unknown;
     std::optional<ColumnType> full;
+    bool hidden = false; // carries an ORDER BY key out of a derived table, never selected
+};
+
+// How a query's rows are ordered, by its output columns.
+struct OrderKey {
+    int column = 0;
+    OrderItem::Nulls nulls = OrderItem::Nulls::Default;
+    bool descending = false;
 };
 
 struct Source {
@@ -106,7 +114,8 @@ struct Source {
     QString sqlFrom;       // SQLite table or parenthesised sub-query
     QString sqlAlias;
     std::vector<OutCol> cols;
-    bool optional = false; // the (+) side of an outer join
+    std::vector<OrderKey> order; // a derived table's ORDER BY
+    bool optional = false;       // the (+) side of an outer join
     std::vector<const Expr*> on;
     std::set<int> deps;
 };
@@ -128,6 +137,7 @@ using Coercion = std::function<void(Typed&)>;
 struct QueryOut {
     QString sql;
     std::vector<OutCol> cols;
+    std::vector<OrderKey> order;
 };
 
 QString quoteIdent(QString s) {
@@ -184,6 +194,19 @@ bool containsWindow(const Expr& e) {
         return true;
     for (const auto& a : e.args)
         if (a && containsWindow(*a))
+            return true;
+    return false;
+}
+
+bool containsAggregate(const Expr& e) {
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                             QStringLiteral("MAX")};
+    if (e.kind == Expr::Kind::Call && !e.over && e.parts.size() == 1 &&
+        aggregates.contains(e.parts.front()))
+        return true;
+    for (const auto& a : e.args)
+        if (a && containsAggregate(*a))
             return true;
     return false;
 }
@@ -331,12 +354,11 @@ void unifyResults(std::vector<Typed>& results, Ty* ty, std::optional<ColumnType>
         *full = results.front().full;
 }
 
-QString orderTerm(const QString& sql, const OrderItem& o) {
-    QString s = sql + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+QString orderTerm(const QString& sql, bool descending, OrderItem::Nulls nulls) {
+    QString s = sql + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     // The server sorts NULL as the highest value unless told otherwise.
-    OrderItem::Nulls nulls = o.nulls;
     if (nulls == OrderItem::Nulls::Default)
-        nulls = o.descending ? OrderItem::Nulls::First : OrderItem::Nulls::Last;
+        nulls = descending ? OrderItem::Nulls::First : OrderItem::Nulls::Last;
     s += nulls == OrderItem::Nulls::First ? QStringLiteral(" NULLS FIRST")
                                           : QStringLiteral(" NULLS LAST");
     return s;
@@ -361,9 +383,11 @@ private:
             params_ << name;
     }
 
-    QueryOut query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce);
+    // derived: the query is a FROM item, whose order an outer select may have to keep.
+    QueryOut query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce,
+                   bool derived = false);
     QueryOut core(const SelectCore& c, const Scope* outer, const std::vector<OrderItem>* orderBy,
-                  const std::vector<Coercion>* coerce);
+                  const std::vector<Coercion>* coerce, bool derived);
     Source tableSource(const TableRef& ref);
     void scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked, std::set<int>& refs,
                    bool forbidden) const;
@@ -405,9 +429,10 @@ QString Emitter::tableName(const TableRef& ref) const {
 Source Emitter::tableSource(const TableRef& ref) {
     Source src;
     if (ref.subquery) {
-        const QueryOut q = query(*ref.subquery, nullptr, nullptr);
+        const QueryOut q = query(*ref.subquery, nullptr, nullptr, true);
         src.sqlFrom = QLatin1Char('(') + q.sql + QLatin1Char(')');
         src.cols = q.cols;
+        src.order = q.order;
         src.name = ref.alias;
         src.sqlAlias = uniqueAlias(ref.alias);
         return src;
@@ -436,12 +461,13 @@ Source Emitter::tableSource(const TableRef& ref) {
 
 // ---------------------------------------------------------------- queries
 
-QueryOut Emitter::query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce) {
+QueryOut Emitter::query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce,
+                        bool derived) {
     if (q.cores.size() == 1)
-        return core(q.cores.front(), outer, &q.orderBy, coerce);
+        return core(q.cores.front(), outer, &q.orderBy, coerce, derived);
     std::vector<QueryOut> parts;
     for (const SelectCore& c : q.cores)
-        parts.push_back(core(c, outer, nullptr, coerce));
+        parts.push_back(core(c, outer, nullptr, coerce, false));
     QueryOut out;
     out.cols = parts.front().cols;
     for (size_t k = 1; k < parts.size(); ++k) {
@@ -489,7 +515,8 @@ QueryOut Emitter::query(const Query& q, const Scope* outer, const std::vector<Co
             if (position < 1 || position > int(out.cols.size()))
                 oraError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a "
                                         "SELECT-list expression"));
-            terms << orderTerm(QString::number(position), o);
+            terms << orderTerm(QString::number(position), o.descending, o.nulls);
+            out.order.push_back({position - 1, o.nulls, o.descending});
         }
         out.sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     }
@@ -504,7 +531,7 @@ int Emitter::sourceIndexOf(const Expr& column, const Scope& scope) const {
         bool hit = false;
         if (p.size() == 1) {
             for (const OutCol& c : src.cols)
-                hit = hit || c.name == p.front();
+                hit = hit || (!c.hidden && c.name == p.front());
         } else if (p.size() == 2) {
             hit = src.name == p.front();
         } else if (p.size() == 3) {
@@ -544,7 +571,8 @@ void Emitter::scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked
 }
 
 QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
-                       const std::vector<OrderItem>* orderBy, const std::vector<Coercion>* coerce) {
+                       const std::vector<OrderItem>* orderBy, const std::vector<Coercion>* coerce,
+                       bool derived) {
     Scope scope;
     scope.parent = outer;
     for (const TableRef& ref : c.from)
@@ -631,12 +659,15 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     struct Item {
         Typed t;
         QString name;
+        bool hidden = false;
     };
     std::vector<Item> items;
     bool hasWindow = false;
     const Ctx itemCtx{&scope, true, true, false};
     auto addSourceColumns = [&](const Source& src) {
         for (const OutCol& col : src.cols) {
+            if (col.hidden)
+                continue;
             Typed t;
             t.sql = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(col.name);
             t.ty = col.ty;
@@ -698,13 +729,29 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     const bool wrap = c.distinct && hasWindow;
 
     QStringList orderTerms;
+    std::vector<OrderKey> orderKeys;
+    const size_t visible = items.size();
+    // A derived table ordered by an expression it does not select passes the key on in a
+    // hidden column, so that an outer select can keep the order.
+    auto hiddenKey = [&](const Typed& t, bool descending, OrderItem::Nulls nulls) {
+        for (size_t k = 0; k < visible; ++k) {
+            if (items[k].t.sql == t.sql) {
+                orderKeys.push_back({int(k), nulls, descending});
+                return;
+            }
+        }
+        if (!derived)
+            return;
+        items.push_back({t, QStringLiteral("~o") + QString::number(items.size() + 1), true});
+        orderKeys.push_back({int(items.size()) - 1, nulls, descending});
+    };
     if (orderBy) {
         for (const OrderItem& o : *orderBy) {
             const Expr& e = *o.expr;
             int position = 0;
             if (e.kind == Expr::Kind::Number) {
                 position = e.text.toInt();
-                if (position < 1 || position > int(items.size()))
+                if (position < 1 || position > int(visible))
                     oraError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a "
                                             "SELECT-list expression"));
             } else if (e.kind == Expr::Kind::Column && e.parts.size() == 1 && !e.outerJoin) {
@@ -733,11 +780,41 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
                     if (!position)
                         oraError(QStringLiteral("ORA-01791: not a SELECTed expression"));
                 } else {
-                    orderTerms << orderTerm(t.sql, o);
+                    orderTerms << orderTerm(t.sql, o.descending, o.nulls);
+                    hiddenKey(t, o.descending, o.nulls);
                     continue;
                 }
             }
-            orderTerms << orderTerm(QString::number(position), o);
+            orderTerms << orderTerm(QString::number(position), o.descending, o.nulls);
+            orderKeys.push_back({position - 1, o.nulls, o.descending});
+        }
+    }
+    // The server hands on the rows of an ordered inline view in its order when the outer
+    // select only filters them (the search dialog's wrapping of a picker); SQLite promises
+    // nothing there, so the order is written out.
+    bool hasAggregate = false;
+    for (const SelectItem& it : c.items)
+        hasAggregate = hasAggregate || (it.expr && containsAggregate(*it.expr));
+    if (orderBy && orderBy->empty() && scope.sources.size() == 1 &&
+        !scope.sources.front().order.empty() && c.groupBy.empty() && !c.having && !c.distinct &&
+        !hasWindow && !hasAggregate) {
+        const Source& src = scope.sources.front();
+        QSet<QString> names;
+        bool unique = true;
+        for (const OutCol& col : src.cols) {
+            unique = unique && !names.contains(col.name.toUpper());
+            names.insert(col.name.toUpper());
+        }
+        if (unique) {
+            for (const OrderKey& key : src.order) {
+                const OutCol& col = src.cols[size_t(key.column)];
+                Typed t;
+                t.sql = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(col.name);
+                t.ty = col.ty;
+                t.full = col.full;
+                orderTerms << orderTerm(t.sql, key.descending, key.nulls);
+                hiddenKey(t, key.descending, key.nulls);
+            }
         }
     }
 
@@ -771,7 +848,9 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     if (!orderTerms.isEmpty())
         out.sql += QStringLiteral(" ORDER BY ") + orderTerms.join(QStringLiteral(", "));
     for (const Item& it : items)
-        out.cols.push_back({it.name, it.t.ty, it.t.full ? it.t.full : plainType(it.t.ty)});
+        out.cols.push_back(
+            {it.name, it.t.ty, it.t.full ? it.t.full : plainType(it.t.ty), it.hidden});
+    out.order = orderKeys;
     return out;
 }
 
@@ -912,7 +991,7 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
         if (p.size() == 1) {
             for (const Source& src : s->sources) {
                 for (int k = 0; k < int(src.cols.size()); ++k) {
-                    if (src.cols[size_t(k)].name == p.front()) {
+                    if (!src.cols[size_t(k)].hidden && src.cols[size_t(k)].name == p.front()) {
                         ++matches;
                         hitSrc = &src;
                         hitCol = k;
@@ -934,7 +1013,7 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
             }
             if (named) {
                 for (int k = 0; k < int(named->cols.size()); ++k) {
-                    if (named->cols[size_t(k)].name == p.last()) {
+                    if (!named->cols[size_t(k)].hidden && named->cols[size_t(k)].name == p.last()) {
                         ++matches;
                         hitSrc = named;
                         hitCol = k;
@@ -1170,7 +1249,7 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         if (!e.over->orderBy.empty()) {
             QStringList terms;
             for (const OrderItem& o : e.over->orderBy)
-                terms << orderTerm(value(*o.expr, argCtx).sql, o);
+                terms << orderTerm(value(*o.expr, argCtx).sql, o.descending, o.nulls);
             over << QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", "));
         }
         Typed t = f;
