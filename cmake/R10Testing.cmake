@@ -17,8 +17,12 @@ function(r10_add_test name)
     "R10_BINARY_DIR=${CMAKE_BINARY_DIR}"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
     "ASAN_OPTIONS=detect_leaks=1")
+  # The environment travels as a launcher (cmake -E env ...): a list given as the discovered
+  # tests' ENVIRONMENT property is cut down to its first entry on the way through
+  # GoogleTest's generated script.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
 endfunction()

@@ -26,6 +26,11 @@ const Value& DataSet::currentValue(int column) const {
     return rows_.at(cursor_).at(column);
 }
 
+void DataSet::setValueAt(int row, int column, const Value& value) {
+    rows_.at(row).at(column) = value;
+    notify();
+}
+
 void DataSet::first() {
     cursor_ = 0;
     bof_ = true;

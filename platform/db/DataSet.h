@@ -73,6 +73,9 @@ public:
 
     const Value& valueAt(int row, int column) const { return rows_.at(row).at(column); }
     const Value& currentValue(int column) const;
+    // In-memory edits (a grid's tick marks): they live in this data set only and are never
+    // sent back to the database; closing or reopening discards them.
+    void setValueAt(int row, int column, const Value& value);
 
     // Called after open, close and every cursor move.
     void addChangeListener(std::function<void()> listener);

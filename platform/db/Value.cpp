@@ -1,6 +1,7 @@
 #include "platform/db/Value.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/FormatSettings.h"
 
 #include <QLocale>
 
@@ -89,8 +90,10 @@ QString Value::toString() const {
     if (auto s = std::get_if<QString>(&data_)) return *s;
     if (auto bytes = std::get_if<QByteArray>(&data_)) return QString::fromLatin1(*bytes);
     if (auto dt = std::get_if<QDateTime>(&data_)) {
-        if (dt->time() == QTime(0, 0)) return dt->date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        // As the platform's DateTimeToStr: the short date, and the time only when there is one.
+        const auto& fs = FormatSettings::instance();
+        if (dt->time() == QTime(0, 0)) return fs.formatDate(dt->date());
+        return fs.formatDateTime(*dt, fs.shortDateFormat + QStringLiteral(" hh:nn:ss"));
     }
     return {};
 }

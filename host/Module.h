@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace session {
+class TGlobal_Library;
+}
+
+namespace host {
+
+// The module-wide objects and their order of coming and going. One instance lives from the
+// library's load to its unload.
+class Module {
+public:
+    static Module& instance();
+
+    // Load: the session module is created (it does not connect) and the short date format
+    // becomes "dd/mm/yyyy". Nothing here needs a display or the database.
+    void load();
+    // LibExit: the search dialog, then the session module; a second call does nothing.
+    void exit();
+    // Unload: whatever LibExit did not free, and the module's windows.
+    void unload();
+
+    session::TGlobal_Library& library(); // throws when LibExit has run
+
+    // Report windows register here so unload can close what the user left open.
+    using WindowCloser = std::function<void()>;
+    void setWindowCloser(WindowCloser closer) { windowCloser_ = std::move(closer); }
+
+private:
+    std::unique_ptr<session::TGlobal_Library> library_;
+    WindowCloser windowCloser_;
+    bool loaded_ = false;
+};
+
+} // namespace host

@@ -1,0 +1,113 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPointer>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace ui {
+namespace {
+
+struct State {
+    // Qt keeps references to the argument count and vector for the application's life.
+    int argc = 1;
+    char name[6] = "r10ph";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> ownApplication;
+    std::vector<QPointer<QObject>> owned;
+    QString title;
+    bool titleSet = false;
+
+    void release() {
+        while (!owned.empty()) {
+            QPointer<QObject> last = owned.back();
+            owned.pop_back();
+            std::unique_ptr<QObject> doomed(last.data());
+        }
+        ownApplication.reset();
+    }
+};
+
+// Never destroyed on its own: Qt's application object cannot be torn down from the exit
+// handlers (Qt's own globals may already be gone by then). Unloading releases it through
+// releaseApplication(); at process exit the system reclaims it.
+State& state() {
+    static State& s = *new State;
+    return s;
+}
+
+// The forms name the Windows system fonts; map them to the metric-compatible families.
+void installFontSubstitutes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+}
+
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+QApplication& application() {
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        installFontSubstitutes();
+        return *running;
+    }
+    if (QCoreApplication::instance())
+        throw std::runtime_error("O programa hospedeiro não tem interface gráfica: não é "
+                                 "possível abrir janelas");
+    if (!displayAvailable())
+        throw std::runtime_error("Nenhuma tela disponível para abrir janelas (defina DISPLAY "
+                                 "ou QT_QPA_PLATFORM)");
+    State& s = state();
+    // This is where the module's own application object comes to life: on the first
+    // window or message box, never at load.
+    s.ownApplication = std::make_unique<QApplication>(s.argc, s.argv);
+    installFontSubstitutes();
+    return *s.ownApplication;
+}
+
+bool hasApplication() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+QString applicationTitle() {
+    const State& s = state();
+    if (s.titleSet)
+        return s.title;
+    return hasApplication() ? QGuiApplication::applicationDisplayName() : QString();
+}
+
+void setApplicationTitle(const QString& title) {
+    State& s = state();
+    s.title = title;
+    s.titleSet = true;
+}
+
+void keepObject(QObject* object) {
+    if (object)
+        state().owned.emplace_back(object);
+}
+
+void destroyOwned(QObject* object) {
+    auto& owned = state().owned;
+    const auto it = std::find(owned.begin(), owned.end(), object);
+    if (it == owned.end() || it->isNull())
+        return;
+    owned.erase(it);
+    std::unique_ptr<QObject> doomed(object);
+}
+
+void releaseApplication() {
+    state().release();
+}
+
+} // namespace ui

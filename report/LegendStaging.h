@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace report {
+
+class RelatorioDataSets;
+struct ReportFilters;
+
+// Stages one legend row: the key, a text in CARACTER and a number in NUMERO.
+void InserirClausulaIn(db::Connection& connection, int chave, const QString& habilitacao,
+                       double qtde);
+
+// Rebuilds the legend keys from the anomaly source: key 5 gets one row per half carcass with
+// its destination code, key 6 one row per reason code occurrence. A failing key 6 insert is
+// skipped; anything else stops the step and reaches the caller.
+void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
+                      const ReportFilters& filters);
+
+} // namespace report

@@ -1,0 +1,95 @@
+#include "session/DatabaseRoutines.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "session/GlobalLibrary.h"
+#include "session/TGlobal_Library.h"
+
+namespace session {
+
+TGlobal_Library* Global_Library = nullptr;
+
+namespace {
+
+db::Connection* sessionConnection() {
+    if (!Global_Library) throw db::Error(QStringLiteral("Sessão de banco de dados não iniciada."));
+    return &Global_Library->DBXConnection;
+}
+
+// The value column a staged value goes to, or null for kinds the staging table refuses.
+const char* clausulaInColumn(db::VarType type) {
+    switch (type) {
+    case db::VarType::Int16:
+    case db::VarType::Int32:
+    case db::VarType::Single:
+    case db::VarType::Double:
+    case db::VarType::Currency:
+    case db::VarType::Byte:
+        return "NUMERO ) ";
+    case db::VarType::DateTime:
+        return "DATA )";
+    case db::VarType::AnsiString:
+    case db::VarType::UnicodeString:
+        return "CARACTER ) ";
+    default:
+        return nullptr;
+    }
+}
+
+bool isBmp(const QByteArray& bytes) {
+    // A Windows bitmap file starts with "BM" and a 14-byte file header before the DIB.
+    return bytes.size() > 14 + 12 && bytes.startsWith("BM");
+}
+
+} // namespace
+
+std::unique_ptr<QImage> LerLogotipoEmpresa() {
+    try {
+        db::Query query(sessionConnection());
+        query.addLine(QStringLiteral("SELECT LOGOTIPO FROM ZERIM_FIS.EMPRESA"));
+        query.addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = ZERIM.PKG_ZERIM.GET_EMPRESA"));
+        query.open();
+        if (query.isEmpty()) return nullptr;
+        const auto field = query.fieldByName(QStringLiteral("LOGOTIPO"));
+        if (field.isNull()) return nullptr;
+        const QByteArray bytes = field.asBytes();
+        if (!isBmp(bytes)) return nullptr;
+        auto image = std::make_unique<QImage>();
+        if (!image->loadFromData(bytes, "BMP") || image->isNull()) return nullptr;
+        return image;
+    } catch (...) {
+        // A missing logo must never stop a report: every failure gives no logo.
+        return nullptr;
+    }
+}
+
+QDateTime LerDataHoraServidor() {
+    db::Query query(sessionConnection());
+    query.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    query.open();
+    const QDateTime value = query.fieldByName(QStringLiteral("Data")).asDateTime();
+    query.close();
+    return value;
+}
+
+void LimparClausulaIn(std::int32_t chave) {
+    db::Query query(sessionConnection());
+    query.setSql(QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    query.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
+    query.execSql();
+}
+
+void GravarClausulaIn(std::int32_t chave, const db::Value& valor) {
+    const db::Value dados = valor; // private copy: the caller's value may change meanwhile
+    const char* column = clausulaInColumn(dados.type());
+    if (!column) throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    db::Query query(sessionConnection());
+    query.addLine(QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , "));
+    query.addLine(QString::fromLatin1(column));
+    query.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+    query.paramByName(QStringLiteral("DADOS")).setValue(dados);
+    query.execSql();
+}
+
+} // namespace session

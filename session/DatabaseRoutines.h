@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QDateTime>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+namespace session {
+
+// The session company's logo for report headers: a BMP image, or null when there is no
+// row, no logo, or bytes that are not a readable BMP. Never fails.
+std::unique_ptr<QImage> LerLogotipoEmpresa();
+
+// The database server's date and time. Database errors reach the caller.
+QDateTime LerDataHoraServidor();
+
+// Removes every staged row of a key. Database errors reach the caller.
+void LimparClausulaIn(std::int32_t chave);
+
+// Stages one value under a key: numbers in NUMERO, date-times in DATA, text in CARACTER.
+// Any other kind raises "Tipo de dado inválido!" before a statement runs.
+void GravarClausulaIn(std::int32_t chave, const db::Value& valor);
+
+} // namespace session
