@@ -183,8 +183,11 @@ QString generatePassword(int length) {
     constexpr int n = sizeof(alphabet) - 1;
     QString out;
     auto* rng = QRandomGenerator::system();
+    // A letter first: an unquoted password in SET ROLE ... IDENTIFIED BY must not begin
+    // with a digit.
+    constexpr int letters = 49;
     for (int i = 0; i < length; ++i)
-        out += QLatin1Char(alphabet[rng->bounded(n)]);
+        out += QLatin1Char(alphabet[rng->bounded(i == 0 ? letters : n)]);
     return out;
 }
 

@@ -49,7 +49,8 @@ struct DemoDatabase {
 DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo = {},
                                 bool replaceExisting = false);
 
-// A random password of the given length from letters and digits (cryptographic source).
+// A random password of the given length from letters and digits, beginning with a letter
+// (cryptographic source).
 QString generatePassword(int length = 20);
 
 // An open plant database file for administration and test fixtures: full rights, SQLite

@@ -105,7 +105,8 @@ TEST(DemoDatabase, GetsFreshPasswordsThatOpenIt) {
     c.params().set(QStringLiteral("User_Name"), a.userName);
     c.params().set(QStringLiteral("Password"), a.userPassword);
     c.open();
-    exec(c, QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(a.roleName, a.rolePassword));
+    // Generated passwords also work unquoted.
+    exec(c, QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(a.roleName, a.rolePassword));
     EXPECT_GT(
         scalar(c, QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"))
             .toInt(),
