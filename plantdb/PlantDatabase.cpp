@@ -191,8 +191,8 @@ QString generatePassword(int length) {
     return out;
 }
 
-DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo,
-                                bool replaceExisting) {
+DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo, bool replaceExisting,
+                                int kdfIterations) {
     DemoDatabase out;
     out.path = QFileInfo(path).absoluteFilePath();
     out.uri = plantDbUri(out.path);
@@ -207,8 +207,45 @@ DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo,
     options.rolePassword = out.rolePassword;
     options.demo = demo;
     options.replaceExisting = replaceExisting;
+    options.kdfIterations = kdfIterations;
     createPlantDatabase(out.path, options);
     return out;
+}
+
+DemoDatabase prepareDemoDatabase(const QString& path, const DemoOptions& demo, int kdfIterations) {
+    const QDate lastDay = demo.lastDay.isValid() ? demo.lastDay : QDate::currentDate();
+    if (QFileInfo::exists(path)) {
+        std::optional<PlantDatabase> existing;
+        try {
+            existing.emplace(PlantDatabase::open(path, kdfIterations));
+        } catch (const db::Error&) {
+            // Not a plant database (or unreadable): made anew below.
+        }
+        if (existing) {
+            auto newest = prepare(existing->handle(),
+                                  QStringLiteral("SELECT MAX(DATA_ABATE) FROM %1")
+                                      .arg(dialect::sqliteName(
+                                          QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"))));
+            const bool current = sqlite3_step(newest.get()) == SQLITE_ROW &&
+                                 parseDateTimeText(columnText(newest.get(), 0)).date() >= lastDay;
+            newest.reset();
+            if (current) {
+                DemoDatabase out;
+                out.path = QFileInfo(path).absoluteFilePath();
+                out.uri = plantDbUri(out.path);
+                out.userName = QStringLiteral("DEMO");
+                out.userPassword = generatePassword();
+                out.roleName = QStringLiteral("ZERIM_USER");
+                out.rolePassword = generatePassword();
+                Transaction tx(existing->handle());
+                existing->setUserPassword(out.userName, out.userPassword);
+                existing->setRolePassword(out.roleName, out.rolePassword);
+                tx.commit();
+                return out;
+            }
+        }
+    }
+    return createDemoDatabase(path, demo, true, kdfIterations);
 }
 
 } // namespace plantdb

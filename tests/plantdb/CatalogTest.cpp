@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace plantdb;
 using namespace plantdb::test;
@@ -94,7 +95,8 @@ TEST(DemoDatabase, GetsFreshPasswordsThatOpenIt) {
     demo.days = 1;
     demo.animalsPerDay = 20;
     demo.chambers = 2;
-    const DemoDatabase a = createDemoDatabase(dir.filePath(QStringLiteral("a.db")), demo);
+    const DemoDatabase a =
+        createDemoDatabase(dir.filePath(QStringLiteral("a.db")), demo, false, kFixtureIterations);
     EXPECT_NE(generatePassword(), generatePassword());
     EXPECT_NE(a.userPassword, a.rolePassword);
     EXPECT_GE(a.userPassword.size(), 16);
@@ -111,4 +113,43 @@ TEST(DemoDatabase, GetsFreshPasswordsThatOpenIt) {
         scalar(c, QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"))
             .toInt(),
         0);
+}
+
+TEST(DemoDatabase, IsKeptWithFreshPasswordsWhileCurrentAndMadeAnewWhenStale) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    DemoOptions demo;
+    demo.lastDay = QDate(2026, 12, 14);
+    demo.days = 1;
+    demo.animalsPerDay = 20;
+    demo.chambers = 2;
+    const DemoDatabase first = prepareDemoDatabase(path, demo, kFixtureIterations);
+    PlantDatabase::open(path).exec(
+        QStringLiteral("INSERT INTO ZERIM_PEC__MOTIVO_DESCLASSIFICACAO (CODIGO, DESCRICAO) "
+                       "VALUES (999, 'MARCA')"));
+    auto marked = [&] {
+        auto stmt =
+            prepare(PlantDatabase::open(path).handle(),
+                    QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC__MOTIVO_DESCLASSIFICACAO "
+                                   "WHERE CODIGO = 999"));
+        return sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_int(stmt.get(), 0) == 1;
+    };
+
+    const DemoDatabase second = prepareDemoDatabase(path, demo, kFixtureIterations);
+    EXPECT_TRUE(marked());
+    EXPECT_NE(second.userPassword, first.userPassword);
+    db::Connection c;
+    c.setDriver(std::make_shared<PlantDbDriver>());
+    c.params().set(QStringLiteral("Database"), second.uri);
+    c.params().set(QStringLiteral("User_Name"), second.userName);
+    c.params().set(QStringLiteral("Password"), first.userPassword);
+    EXPECT_TRUE(errorOf([&] { c.open(); }).startsWith(QStringLiteral("ORA-01017")));
+    c.params().set(QStringLiteral("Password"), second.userPassword);
+    c.open();
+    exec(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY %1").arg(second.rolePassword));
+    c.close();
+
+    demo.lastDay = QDate(2026, 12, 15);
+    prepareDemoDatabase(path, demo, kFixtureIterations);
+    EXPECT_FALSE(marked());
 }
