@@ -437,6 +437,9 @@ std::unique_ptr<db::DriverConnection> PlantDbDriver::connect(const db::Connectio
     if (!plant)
         throw db::Error(QStringLiteral("%1 (not a plant database: %2)").arg(unresolved, path));
     sqlite3_busy_timeout(db.get(), 5000);
+    // The module's session never needs to reach the file's internals.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
 
     const QString user = logon(db.get(), params.valueOr(QStringLiteral("User_Name")),
                                params.valueOr(QStringLiteral("Password")));
