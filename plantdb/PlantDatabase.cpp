@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace plantdb {
@@ -171,10 +172,13 @@ void createPlantDatabase(const QString& path, const CreateOptions& options) {
             generateDemoData(plant.handle(), *options.demo, options.userName);
         plant.exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;"));
     }
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw db::Error(QStringLiteral("Cannot replace %1").arg(path));
-    if (!QFile::rename(partial, path))
-        throw db::Error(QStringLiteral("Cannot create %1").arg(path));
+    // One rename: a replaced database is swapped whole, never missing or half-written.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                            QFile::encodeName(path).toStdString(), error);
+    if (error)
+        throw db::Error(QStringLiteral("Cannot create %1: %2")
+                            .arg(path, QString::fromLocal8Bit(error.message())));
     guard.release();
 }
 
