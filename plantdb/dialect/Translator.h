@@ -101,11 +101,13 @@ public:
     Translator(const Translator&) = delete;
     Translator& operator=(const Translator&) = delete;
 
-    // Translations are cached per statement text; a cached translation stays valid (same
-    // address) for the translator's life. SET ROLE is never cached, since it carries the
-    // role password: its translation stays valid until the next call. A construct the
-    // adapter does not know throws UnsupportedSql naming it; malformed text, or a name the
-    // catalog does not know, throws SyntaxError with the server's message.
+    // Translations are cached per statement text. The cache keeps the most recently used
+    // texts (a bounded number, so a long session of ever new search statements does not grow
+    // without end); the returned reference stays valid at least until the next call. SET ROLE
+    // is never cached, since it carries the role password. A construct the adapter does not
+    // know throws UnsupportedSql naming it; malformed text, or a name the catalog does not
+    // know, throws SyntaxError with the server's message. Not thread-safe: one translator per
+    // connection.
     const Translation& translate(const QString& oracleSql);
 
 private:
