@@ -119,7 +119,9 @@ private:
 // (DECODE, NVL, concatenation, TO_CHAR, SUBSTR, UPPER/LOWER, date conversion, USER,
 // SYSDATE, ...). state must outlive the connection. It also turns off SQLite's reading of
 // an unknown double-quoted identifier as a string literal, so a misspelt quoted alias fails
-// instead of matching text. Throws db::Error when SQLite refuses a registration.
+// instead of matching text. The functions are named ORA_*; a driver with its own server
+// clock replaces ORA_SYSDATE (no arguments, 'YYYY-MM-DD HH:MM:SS') by registering a function
+// of that name after this call. Throws db::Error when SQLite refuses a registration.
 void registerOracleBuiltins(sqlite3* db, const SessionState* state);
 
 } // namespace plantdb::dialect
