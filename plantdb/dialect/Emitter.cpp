@@ -1319,6 +1319,8 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
             throw UnsupportedSql(QStringLiteral("analytic function ") + name);
         if (!ctx.window)
             oraError(QStringLiteral("ORA-30483: window  functions are not allowed here"));
+        if (e.distinct)
+            throw UnsupportedSql(QStringLiteral("DISTINCT in an analytic function"));
         Ctx argCtx = ctx;
         argCtx.window = false;
         argCtx.outerMarks = false;
