@@ -1247,7 +1247,7 @@ Typed Emitter::caseExpr(const Expr& e, const Ctx& ctx) {
     const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
     QStringList whens;
     std::vector<Typed> results;
-    for (; k + 1 < end + 1 && k < end; k += 2) {
+    for (; k + 1 < end; k += 2) {
         if (e.hasOperand) {
             Typed o = operand;
             Typed w = value(*e.args[k], ctx);

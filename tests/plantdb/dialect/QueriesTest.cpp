@@ -288,6 +288,18 @@ TEST_F(Queries, ResultColumnsCarryTheServerNamesAndTypes) {
     EXPECT_EQ(unknown.params, QStringList{str("P")});
 }
 
+TEST_F(Queries, ColumnsNamedLikeClauseWordsAreColumns) {
+    db.catalog().addTable(str("T.K"), {{str("MODEL"), str("VARCHAR2(5)")},
+                                       {str("WINDOW"), str("NUMBER")},
+                                       {str("END"), str("NUMBER")}});
+    db.createTables();
+    db.exec(str("INSERT INTO T__K VALUES ('m', 1, 2)"));
+    EXPECT_EQ(db.query(str("SELECT MODEL, WINDOW + END FROM T.K K WHERE K.END = 2")),
+              (std::vector<Row>{{text("m"), 3}}));
+    EXPECT_EQ(db.columnNames(str("SELECT MODEL, WINDOW + END FROM T.K")),
+              (QStringList{str("MODEL"), str("WINDOW+END")}));
+}
+
 TEST_F(Queries, SetOperationsAndSubqueries) {
     EXPECT_EQ(db.query(str("SELECT LOTE FROM T.ITEM WHERE GRUPO = 'b' UNION ALL "
                            "SELECT LOTE FROM T.ITEM WHERE LOTE = 2 ORDER BY LOTE")),
