@@ -735,12 +735,13 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     bool grouped = !c.groupBy.empty() || (c.having && containsAggregate(*c.having));
     for (const SelectItem& it : c.items)
         grouped = grouped || (it.expr && containsAggregate(*it.expr));
+    // groupedOk is used again for ORDER BY below: what it captures lives as long as it.
     std::function<bool(const Expr&)> groupedOk;
+    const Ctx checkCtx{&scope, true, true, false};
     if (grouped) {
         const QString message = c.groupBy.empty()
                                     ? QStringLiteral("ORA-00937: not a single-group group function")
                                     : QStringLiteral("ORA-00979: not a GROUP BY expression");
-        const Ctx checkCtx{&scope, true, true, false};
         groupedOk = [&](const Expr& e) -> bool {
             switch (e.kind) {
             case Expr::Kind::Null:
