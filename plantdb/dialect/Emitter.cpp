@@ -75,8 +75,9 @@ struct Typed {
     QString sql;
     Ty ty = Ty::Unknown;
     std::optional<ColumnType> full;
-    bool pred = false;  // a condition, not a value
-    QString columnName; // set for a plain column reference: the server names the column so
+    bool pred = false;        // a condition, not a value
+    bool localColumn = false; // a column of the query's own FROM list (not an outer one)
+    QString columnName;       // set for a plain column reference: the server names the column so
 };
 
 Typed typed(QString sql, Ty ty) {
@@ -232,6 +233,7 @@ void toNumber(Typed& t) {
         t.ty = Ty::Number;
         t.full = plainType(Ty::Number);
         t.columnName.clear();
+        t.localColumn = false;
     }
 }
 
@@ -249,6 +251,7 @@ void toDate(Typed& t) {
         t.ty = Ty::Date;
         t.full = plainType(Ty::Date);
         t.columnName.clear();
+        t.localColumn = false;
     }
 }
 
@@ -268,6 +271,7 @@ void toText(Typed& t) {
     t.ty = Ty::Text;
     t.full = plainType(Ty::Text);
     t.columnName.clear();
+    t.localColumn = false;
 }
 
 void convertTo(Typed& t, Ty target) {
@@ -660,6 +664,7 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
         Typed t;
         QString name;
         bool hidden = false;
+        bool fromStar = false;
     };
     std::vector<Item> items;
     bool hasWindow = false;
@@ -673,7 +678,8 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
             t.ty = col.ty;
             t.full = col.full;
             t.columnName = col.name;
-            items.push_back({t, col.name});
+            t.localColumn = true;
+            items.push_back({t, col.name, false, true});
         }
     };
     for (const SelectItem& it : c.items) {
@@ -724,6 +730,73 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     if (c.having)
         having = condition(*c.having, Ctx{&scope, true, false, false}).sql;
 
+    // A grouped select may show only grouped expressions and aggregates; SQLite would show
+    // a value of any row of the group instead.
+    bool grouped = !c.groupBy.empty() || (c.having && containsAggregate(*c.having));
+    for (const SelectItem& it : c.items)
+        grouped = grouped || (it.expr && containsAggregate(*it.expr));
+    // groupedOk is used again for ORDER BY below: what it captures lives as long as it.
+    std::function<bool(const Expr&)> groupedOk;
+    const Ctx checkCtx{&scope, true, true, false};
+    if (grouped) {
+        const QString message = c.groupBy.empty()
+                                    ? QStringLiteral("ORA-00937: not a single-group group function")
+                                    : QStringLiteral("ORA-00979: not a GROUP BY expression");
+        groupedOk = [&](const Expr& e) -> bool {
+            switch (e.kind) {
+            case Expr::Kind::Null:
+            case Expr::Kind::String:
+            case Expr::Kind::Number:
+            case Expr::Kind::Date:
+            case Expr::Kind::Param:
+            case Expr::Kind::Subquery:
+            case Expr::Kind::Exists:
+                return true;
+            case Expr::Kind::InQuery:
+                return groupedOk(*e.args[0]);
+            case Expr::Kind::Call:
+                if (!e.over && e.parts.size() == 1 && containsAggregate(e) &&
+                    QSet<QString>{QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                  QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                  QStringLiteral("MAX")}
+                        .contains(e.parts.front()))
+                    return true;
+                if (e.over) {
+                    for (const auto& a : e.args)
+                        if (!groupedOk(*a))
+                            return false;
+                    for (const auto& p : e.over->partitionBy)
+                        if (!groupedOk(*p))
+                            return false;
+                    for (const OrderItem& o : e.over->orderBy)
+                        if (!groupedOk(*o.expr))
+                            return false;
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+            const Typed t = expr(e, checkCtx);
+            if (groupBy.contains(t.sql))
+                return true;
+            if (e.kind == Expr::Kind::Column)
+                return !t.localColumn;
+            for (const auto& a : e.args)
+                if (a && !groupedOk(*a))
+                    return false;
+            return true;
+        };
+        for (const Item& it : items)
+            if (it.fromStar && !groupBy.contains(it.t.sql))
+                oraError(message);
+        for (const SelectItem& it : c.items)
+            if (it.expr && !groupedOk(*it.expr))
+                oraError(message);
+        if (c.having && !groupedOk(*c.having))
+            oraError(message);
+    }
+
     // The server computes analytic functions before DISTINCT removes rows: the rows are
     // numbered and counted in an inner select, DISTINCT applies outside it.
     const bool wrap = c.distinct && hasWindow;
@@ -773,6 +846,10 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
             }
             if (!position) {
                 const Typed t = value(e, Ctx{&scope, true, true, false});
+                if (groupedOk && !groupedOk(e))
+                    oraError(c.groupBy.empty()
+                                 ? QStringLiteral("ORA-00937: not a single-group group function")
+                                 : QStringLiteral("ORA-00979: not a GROUP BY expression"));
                 if (c.distinct) {
                     for (size_t k = 0; k < items.size() && !position; ++k)
                         if (items[k].t.sql == t.sql)
@@ -970,8 +1047,14 @@ Typed Emitter::expr(const Expr& e, const Ctx& ctx) {
         const QueryOut q = query(*e.query, ctx.scope, nullptr);
         if (q.cols.size() != 1)
             oraError(QStringLiteral("ORA-00913: too many values"));
+        // SQLite would take the first of several rows; the server refuses them.
         Typed t;
-        t.sql = QStringLiteral("(") + q.sql + QLatin1Char(')');
+        const QString alias = quoteIdent(uniqueAlias(QStringLiteral("~s")));
+        const QString col = alias + QLatin1Char('.') + quoteIdent(q.cols.front().name);
+        t.sql = QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ORA_ERROR('ORA-01427: "
+                               "single-row subquery returns more than one row') ELSE max(") +
+                col + QStringLiteral(") END FROM (") + q.sql + QStringLiteral(") AS ") + alias +
+                QLatin1Char(')');
         t.ty = q.cols.front().ty;
         t.full = q.cols.front().full;
         return t;
@@ -1032,6 +1115,7 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
             t.ty = col.ty;
             t.full = col.full;
             t.columnName = col.name;
+            t.localColumn = s == ctx.scope;
             return t;
         }
     }
@@ -1164,7 +1248,7 @@ Typed Emitter::caseExpr(const Expr& e, const Ctx& ctx) {
     const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
     QStringList whens;
     std::vector<Typed> results;
-    for (; k + 1 < end + 1 && k < end; k += 2) {
+    for (; k + 1 < end; k += 2) {
         if (e.hasOperand) {
             Typed o = operand;
             Typed w = value(*e.args[k], ctx);
@@ -1215,6 +1299,7 @@ Typed Emitter::aggregate(const QString& name, const Expr& e, const Ctx& argCtx) 
         Typed a = value(*e.args[0], argCtx);
         a.sql = name.toLower() + QLatin1Char('(') + distinct + a.sql + QLatin1Char(')');
         a.columnName.clear();
+        a.localColumn = false;
         return a;
     }
     // ROW_NUMBER, RANK, DENSE_RANK
@@ -1235,6 +1320,8 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
             throw UnsupportedSql(QStringLiteral("analytic function ") + name);
         if (!ctx.window)
             oraError(QStringLiteral("ORA-30483: window  functions are not allowed here"));
+        if (e.distinct)
+            throw UnsupportedSql(QStringLiteral("DISTINCT in an analytic function"));
         Ctx argCtx = ctx;
         argCtx.window = false;
         argCtx.outerMarks = false;

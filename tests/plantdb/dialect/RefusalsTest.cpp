@@ -44,6 +44,7 @@ TEST_F(Refusals, UnknownConstructsAreNamed) {
         {"SELECT COUNT(*) OVER (ORDER BY ID ROWS UNBOUNDED PRECEDING) FROM T.A", "ROWS"},
         {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM T.A", "WITHIN GROUP"},
         {"SELECT LAG(ID) OVER (ORDER BY ID) FROM T.A", "LAG"},
+        {"SELECT COUNT(DISTINCT NOME) OVER (PARTITION BY ID) FROM T.A", "DISTINCT"},
         {"SELECT * FROM T.A@REMOTO", "database link"},
         {"SELECT * FROM T.A WHERE (ID, NOME) IN (SELECT 1, 'a' FROM DUAL)", "expression list"},
         {"TRUNCATE TABLE T.A", "TRUNCATE"},
