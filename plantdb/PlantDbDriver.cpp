@@ -369,9 +369,14 @@ QString uriPath(const QString& uri) {
 ServerClock clockFor(sqlite3* db) {
     ServerClock clock;
     bool ok = false;
-    const qint64 envOffset = qEnvironmentVariable("R10_PLANTDB_CLOCK_OFFSET").toLongLong(&ok);
-    if (ok)
-        clock.offsetSeconds = envOffset;
+    const QString env = qEnvironmentVariable("R10_PLANTDB_CLOCK_OFFSET").trimmed();
+    if (!env.isEmpty()) {
+        clock.offsetSeconds = env.toLongLong(&ok);
+        if (!ok)
+            throw db::Error(
+                QStringLiteral("Invalid R10_PLANTDB_CLOCK_OFFSET '%1' (seconds expected)")
+                    .arg(env));
+    }
     const char* file = sqlite3_db_filename(db, "main");
     if (const char* offset = sqlite3_uri_parameter(file, "clock_offset")) {
         const qint64 v = QString::fromUtf8(offset).toLongLong(&ok);
