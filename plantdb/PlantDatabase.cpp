@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace plantdb {
@@ -171,10 +172,13 @@ void createPlantDatabase(const QString& path, const CreateOptions& options) {
             generateDemoData(plant.handle(), *options.demo, options.userName);
         plant.exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;"));
     }
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw db::Error(QStringLiteral("Cannot replace %1").arg(path));
-    if (!QFile::rename(partial, path))
-        throw db::Error(QStringLiteral("Cannot create %1").arg(path));
+    // One rename: a replaced database is swapped whole, never missing or half-written.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(),
+                            QFile::encodeName(path).toStdString(), error);
+    if (error)
+        throw db::Error(QStringLiteral("Cannot create %1: %2")
+                            .arg(path, QString::fromLocal8Bit(error.message())));
     guard.release();
 }
 
@@ -183,13 +187,16 @@ QString generatePassword(int length) {
     constexpr int n = sizeof(alphabet) - 1;
     QString out;
     auto* rng = QRandomGenerator::system();
+    // A letter first: an unquoted password in SET ROLE ... IDENTIFIED BY must not begin
+    // with a digit.
+    constexpr int letters = 49;
     for (int i = 0; i < length; ++i)
-        out += QLatin1Char(alphabet[rng->bounded(n)]);
+        out += QLatin1Char(alphabet[rng->bounded(i == 0 ? letters : n)]);
     return out;
 }
 
-DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo,
-                                bool replaceExisting) {
+DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo, bool replaceExisting,
+                                int kdfIterations) {
     DemoDatabase out;
     out.path = QFileInfo(path).absoluteFilePath();
     out.uri = plantDbUri(out.path);
@@ -204,8 +211,45 @@ DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo,
     options.rolePassword = out.rolePassword;
     options.demo = demo;
     options.replaceExisting = replaceExisting;
+    options.kdfIterations = kdfIterations;
     createPlantDatabase(out.path, options);
     return out;
+}
+
+DemoDatabase prepareDemoDatabase(const QString& path, const DemoOptions& demo, int kdfIterations) {
+    const QDate lastDay = demo.lastDay.isValid() ? demo.lastDay : QDate::currentDate();
+    if (QFileInfo::exists(path)) {
+        std::optional<PlantDatabase> existing;
+        try {
+            existing.emplace(PlantDatabase::open(path, kdfIterations));
+        } catch (const db::Error&) {
+            // Not a plant database (or unreadable): made anew below.
+        }
+        if (existing) {
+            auto newest = prepare(existing->handle(),
+                                  QStringLiteral("SELECT MAX(DATA_ABATE) FROM %1")
+                                      .arg(dialect::sqliteName(
+                                          QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"))));
+            const bool current = sqlite3_step(newest.get()) == SQLITE_ROW &&
+                                 parseDateTimeText(columnText(newest.get(), 0)).date() >= lastDay;
+            newest.reset();
+            if (current) {
+                DemoDatabase out;
+                out.path = QFileInfo(path).absoluteFilePath();
+                out.uri = plantDbUri(out.path);
+                out.userName = QStringLiteral("DEMO");
+                out.userPassword = generatePassword();
+                out.roleName = QStringLiteral("ZERIM_USER");
+                out.rolePassword = generatePassword();
+                Transaction tx(existing->handle());
+                existing->setUserPassword(out.userName, out.userPassword);
+                existing->setRolePassword(out.roleName, out.rolePassword);
+                tx.commit();
+                return out;
+            }
+        }
+    }
+    return createDemoDatabase(path, demo, true, kdfIterations);
 }
 
 } // namespace plantdb

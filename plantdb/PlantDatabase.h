@@ -47,9 +47,18 @@ struct DemoDatabase {
 // program's --demo). The caller keeps the passwords in memory or in a file only the user
 // can read; they are not written anywhere by this function.
 DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo = {},
-                                bool replaceExisting = false);
+                                bool replaceExisting = false,
+                                int kdfIterations = kDefaultKdfIterations);
 
-// A random password of the given length from letters and digits (cryptographic source).
+// The demo database for a program start: created when missing (or when its newest
+// slaughter day is before the demo's last day, so the demo always opens on data), else
+// kept with its rows and given fresh random passwords, so no password of an earlier run
+// needs to be stored anywhere.
+DemoDatabase prepareDemoDatabase(const QString& path, const DemoOptions& demo = {},
+                                 int kdfIterations = kDefaultKdfIterations);
+
+// A random password of the given length from letters and digits, beginning with a letter
+// (cryptographic source).
 QString generatePassword(int length = 20);
 
 // An open plant database file for administration and test fixtures: full rights, SQLite

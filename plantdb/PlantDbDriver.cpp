@@ -369,9 +369,14 @@ QString uriPath(const QString& uri) {
 ServerClock clockFor(sqlite3* db) {
     ServerClock clock;
     bool ok = false;
-    const qint64 envOffset = qEnvironmentVariable("R10_PLANTDB_CLOCK_OFFSET").toLongLong(&ok);
-    if (ok)
-        clock.offsetSeconds = envOffset;
+    const QString env = qEnvironmentVariable("R10_PLANTDB_CLOCK_OFFSET").trimmed();
+    if (!env.isEmpty()) {
+        clock.offsetSeconds = env.toLongLong(&ok);
+        if (!ok)
+            throw db::Error(
+                QStringLiteral("Invalid R10_PLANTDB_CLOCK_OFFSET '%1' (seconds expected)")
+                    .arg(env));
+    }
     const char* file = sqlite3_db_filename(db, "main");
     if (const char* offset = sqlite3_uri_parameter(file, "clock_offset")) {
         const qint64 v = QString::fromUtf8(offset).toLongLong(&ok);
@@ -437,6 +442,9 @@ std::unique_ptr<db::DriverConnection> PlantDbDriver::connect(const db::Connectio
     if (!plant)
         throw db::Error(QStringLiteral("%1 (not a plant database: %2)").arg(unresolved, path));
     sqlite3_busy_timeout(db.get(), 5000);
+    // The module's session never needs to reach the file's internals.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
 
     const QString user = logon(db.get(), params.valueOr(QStringLiteral("User_Name")),
                                params.valueOr(QStringLiteral("Password")));

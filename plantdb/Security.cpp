@@ -199,10 +199,11 @@ QString logon(sqlite3* db, const QString& user, const QString& password) {
             ? lookup(db, "SELECT SENHA FROM SEG_USUARIO WHERE NOME = ? AND ATIVO = 1", name)
             : QString();
     if (stored.isNull()) {
-        // Spend the same effort as for a real account, so the answer's delay does not tell
-        // which user names exist.
-        static const QString dummy = hashPassword(QStringLiteral("-"));
-        verifyPassword(password, dummy);
+        // Spend the same effort as for a real account (any account's digest has the
+        // installation's cost), so the answer's delay does not tell which names exist.
+        auto any = prepare(db, QStringLiteral("SELECT SENHA FROM SEG_USUARIO LIMIT 1"));
+        if (sqlite3_step(any.get()) == SQLITE_ROW)
+            verifyPassword(password, columnText(any.get(), 0));
         throw db::Error(kLogonDenied);
     }
     if (password.isEmpty() || !verifyPassword(password, stored))

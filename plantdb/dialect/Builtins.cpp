@@ -719,6 +719,11 @@ void oraTruncDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, format::canonical(*d));
 }
 
+// Raises its argument as the statement's error (a single-row sub-query that found more).
+void oraError(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    fail(ctx, valueText(argv[0]));
+}
+
 void oraUser(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, session(ctx).user);
 }
@@ -781,6 +786,7 @@ void registerOracleBuiltins(sqlite3* db, const SessionState* state) {
         {"ORA_DATE_ADD", 2, oraDateAdd},
         {"ORA_DATE_DIFF", 2, oraDateDiff},
         {"ORA_TRUNC_DATE", 1, oraTruncDate},
+        {"ORA_ERROR", 1, oraError},
         // Constant within one statement, as the server evaluates them once per statement.
         {"ORA_USER", 0, oraUser},
         {"ORA_SYSDATE", 0, oraSysdate},

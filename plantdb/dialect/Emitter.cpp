@@ -75,8 +75,9 @@ struct Typed {
     QString sql;
     Ty ty = Ty::Unknown;
     std::optional<ColumnType> full;
-    bool pred = false;  // a condition, not a value
-    QString columnName; // set for a plain column reference: the server names the column so
+    bool pred = false;        // a condition, not a value
+    bool localColumn = false; // a column of the query's own FROM list (not an outer one)
+    QString columnName;       // set for a plain column reference: the server names the column so
 };
 
 Typed typed(QString sql, Ty ty) {
@@ -98,6 +99,14 @@ struct OutCol {
     QString name;
     Ty ty = Ty::Unknown;
     std::optional<ColumnType> full;
+    bool hidden = false; // carries an ORDER BY key out of a derived table, never selected
+};
+
+// How a query's rows are ordered, by its output columns.
+struct OrderKey {
+    int column = 0;
+    OrderItem::Nulls nulls = OrderItem::Nulls::Default;
+    bool descending = false;
 };
 
 struct Source {
@@ -106,7 +115,8 @@ struct Source {
     QString sqlFrom;       // SQLite table or parenthesised sub-query
     QString sqlAlias;
     std::vector<OutCol> cols;
-    bool optional = false; // the (+) side of an outer join
+    std::vector<OrderKey> order; // a derived table's ORDER BY
+    bool optional = false;       // the (+) side of an outer join
     std::vector<const Expr*> on;
     std::set<int> deps;
 };
@@ -128,6 +138,7 @@ using Coercion = std::function<void(Typed&)>;
 struct QueryOut {
     QString sql;
     std::vector<OutCol> cols;
+    std::vector<OrderKey> order;
 };
 
 QString quoteIdent(QString s) {
@@ -188,6 +199,19 @@ bool containsWindow(const Expr& e) {
     return false;
 }
 
+bool containsAggregate(const Expr& e) {
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                             QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                             QStringLiteral("MAX")};
+    if (e.kind == Expr::Kind::Call && !e.over && e.parts.size() == 1 &&
+        aggregates.contains(e.parts.front()))
+        return true;
+    for (const auto& a : e.args)
+        if (a && containsAggregate(*a))
+            return true;
+    return false;
+}
+
 bool isComparison(const QString& op) {
     return op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
            op == QLatin1String("<=") || op == QLatin1String(">") || op == QLatin1String(">=");
@@ -209,6 +233,7 @@ void toNumber(Typed& t) {
         t.ty = Ty::Number;
         t.full = plainType(Ty::Number);
         t.columnName.clear();
+        t.localColumn = false;
     }
 }
 
@@ -226,6 +251,7 @@ void toDate(Typed& t) {
         t.ty = Ty::Date;
         t.full = plainType(Ty::Date);
         t.columnName.clear();
+        t.localColumn = false;
     }
 }
 
@@ -245,6 +271,7 @@ void toText(Typed& t) {
     t.ty = Ty::Text;
     t.full = plainType(Ty::Text);
     t.columnName.clear();
+    t.localColumn = false;
 }
 
 void convertTo(Typed& t, Ty target) {
@@ -331,12 +358,11 @@ void unifyResults(std::vector<Typed>& results, Ty* ty, std::optional<ColumnType>
         *full = results.front().full;
 }
 
-QString orderTerm(const QString& sql, const OrderItem& o) {
-    QString s = sql + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+QString orderTerm(const QString& sql, bool descending, OrderItem::Nulls nulls) {
+    QString s = sql + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     // The server sorts NULL as the highest value unless told otherwise.
-    OrderItem::Nulls nulls = o.nulls;
     if (nulls == OrderItem::Nulls::Default)
-        nulls = o.descending ? OrderItem::Nulls::First : OrderItem::Nulls::Last;
+        nulls = descending ? OrderItem::Nulls::First : OrderItem::Nulls::Last;
     s += nulls == OrderItem::Nulls::First ? QStringLiteral(" NULLS FIRST")
                                           : QStringLiteral(" NULLS LAST");
     return s;
@@ -361,9 +387,11 @@ private:
             params_ << name;
     }
 
-    QueryOut query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce);
+    // derived: the query is a FROM item, whose order an outer select may have to keep.
+    QueryOut query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce,
+                   bool derived = false);
     QueryOut core(const SelectCore& c, const Scope* outer, const std::vector<OrderItem>* orderBy,
-                  const std::vector<Coercion>* coerce);
+                  const std::vector<Coercion>* coerce, bool derived);
     Source tableSource(const TableRef& ref);
     void scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked, std::set<int>& refs,
                    bool forbidden) const;
@@ -405,9 +433,10 @@ QString Emitter::tableName(const TableRef& ref) const {
 Source Emitter::tableSource(const TableRef& ref) {
     Source src;
     if (ref.subquery) {
-        const QueryOut q = query(*ref.subquery, nullptr, nullptr);
+        const QueryOut q = query(*ref.subquery, nullptr, nullptr, true);
         src.sqlFrom = QLatin1Char('(') + q.sql + QLatin1Char(')');
         src.cols = q.cols;
+        src.order = q.order;
         src.name = ref.alias;
         src.sqlAlias = uniqueAlias(ref.alias);
         return src;
@@ -436,12 +465,13 @@ Source Emitter::tableSource(const TableRef& ref) {
 
 // ---------------------------------------------------------------- queries
 
-QueryOut Emitter::query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce) {
+QueryOut Emitter::query(const Query& q, const Scope* outer, const std::vector<Coercion>* coerce,
+                        bool derived) {
     if (q.cores.size() == 1)
-        return core(q.cores.front(), outer, &q.orderBy, coerce);
+        return core(q.cores.front(), outer, &q.orderBy, coerce, derived);
     std::vector<QueryOut> parts;
     for (const SelectCore& c : q.cores)
-        parts.push_back(core(c, outer, nullptr, coerce));
+        parts.push_back(core(c, outer, nullptr, coerce, false));
     QueryOut out;
     out.cols = parts.front().cols;
     for (size_t k = 1; k < parts.size(); ++k) {
@@ -489,7 +519,8 @@ QueryOut Emitter::query(const Query& q, const Scope* outer, const std::vector<Co
             if (position < 1 || position > int(out.cols.size()))
                 oraError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a "
                                         "SELECT-list expression"));
-            terms << orderTerm(QString::number(position), o);
+            terms << orderTerm(QString::number(position), o.descending, o.nulls);
+            out.order.push_back({position - 1, o.nulls, o.descending});
         }
         out.sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     }
@@ -504,7 +535,7 @@ int Emitter::sourceIndexOf(const Expr& column, const Scope& scope) const {
         bool hit = false;
         if (p.size() == 1) {
             for (const OutCol& c : src.cols)
-                hit = hit || c.name == p.front();
+                hit = hit || (!c.hidden && c.name == p.front());
         } else if (p.size() == 2) {
             hit = src.name == p.front();
         } else if (p.size() == 3) {
@@ -544,7 +575,8 @@ void Emitter::scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked
 }
 
 QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
-                       const std::vector<OrderItem>* orderBy, const std::vector<Coercion>* coerce) {
+                       const std::vector<OrderItem>* orderBy, const std::vector<Coercion>* coerce,
+                       bool derived) {
     Scope scope;
     scope.parent = outer;
     for (const TableRef& ref : c.from)
@@ -631,18 +663,23 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     struct Item {
         Typed t;
         QString name;
+        bool hidden = false;
+        bool fromStar = false;
     };
     std::vector<Item> items;
     bool hasWindow = false;
     const Ctx itemCtx{&scope, true, true, false};
     auto addSourceColumns = [&](const Source& src) {
         for (const OutCol& col : src.cols) {
+            if (col.hidden)
+                continue;
             Typed t;
             t.sql = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(col.name);
             t.ty = col.ty;
             t.full = col.full;
             t.columnName = col.name;
-            items.push_back({t, col.name});
+            t.localColumn = true;
+            items.push_back({t, col.name, false, true});
         }
     };
     for (const SelectItem& it : c.items) {
@@ -693,18 +730,101 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     if (c.having)
         having = condition(*c.having, Ctx{&scope, true, false, false}).sql;
 
+    // A grouped select may show only grouped expressions and aggregates; SQLite would show
+    // a value of any row of the group instead.
+    bool grouped = !c.groupBy.empty() || (c.having && containsAggregate(*c.having));
+    for (const SelectItem& it : c.items)
+        grouped = grouped || (it.expr && containsAggregate(*it.expr));
+    // groupedOk is used again for ORDER BY below: what it captures lives as long as it.
+    std::function<bool(const Expr&)> groupedOk;
+    const Ctx checkCtx{&scope, true, true, false};
+    if (grouped) {
+        const QString message = c.groupBy.empty()
+                                    ? QStringLiteral("ORA-00937: not a single-group group function")
+                                    : QStringLiteral("ORA-00979: not a GROUP BY expression");
+        groupedOk = [&](const Expr& e) -> bool {
+            switch (e.kind) {
+            case Expr::Kind::Null:
+            case Expr::Kind::String:
+            case Expr::Kind::Number:
+            case Expr::Kind::Date:
+            case Expr::Kind::Param:
+            case Expr::Kind::Subquery:
+            case Expr::Kind::Exists:
+                return true;
+            case Expr::Kind::InQuery:
+                return groupedOk(*e.args[0]);
+            case Expr::Kind::Call:
+                if (!e.over && e.parts.size() == 1 && containsAggregate(e) &&
+                    QSet<QString>{QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                  QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                  QStringLiteral("MAX")}
+                        .contains(e.parts.front()))
+                    return true;
+                if (e.over) {
+                    for (const auto& a : e.args)
+                        if (!groupedOk(*a))
+                            return false;
+                    for (const auto& p : e.over->partitionBy)
+                        if (!groupedOk(*p))
+                            return false;
+                    for (const OrderItem& o : e.over->orderBy)
+                        if (!groupedOk(*o.expr))
+                            return false;
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+            const Typed t = expr(e, checkCtx);
+            if (groupBy.contains(t.sql))
+                return true;
+            if (e.kind == Expr::Kind::Column)
+                return !t.localColumn;
+            for (const auto& a : e.args)
+                if (a && !groupedOk(*a))
+                    return false;
+            return true;
+        };
+        for (const Item& it : items)
+            if (it.fromStar && !groupBy.contains(it.t.sql))
+                oraError(message);
+        for (const SelectItem& it : c.items)
+            if (it.expr && !groupedOk(*it.expr))
+                oraError(message);
+        if (c.having && !groupedOk(*c.having))
+            oraError(message);
+    }
+
     // The server computes analytic functions before DISTINCT removes rows: the rows are
     // numbered and counted in an inner select, DISTINCT applies outside it.
     const bool wrap = c.distinct && hasWindow;
 
     QStringList orderTerms;
+    std::vector<OrderKey> orderKeys;
+    const size_t visible = items.size();
+    // A derived table ordered by an expression it does not select passes the key on in a
+    // hidden column, so that an outer select can keep the order.
+    auto hiddenKey = [&](const Typed& t, bool descending, OrderItem::Nulls nulls) {
+        for (size_t k = 0; k < visible; ++k) {
+            if (items[k].t.sql == t.sql) {
+                orderKeys.push_back({int(k), nulls, descending});
+                return;
+            }
+        }
+        if (!derived)
+            return;
+        items.push_back({t, QStringLiteral("~o") + QString::number(items.size() + 1), true});
+        orderKeys.push_back({int(items.size()) - 1, nulls, descending});
+    };
     if (orderBy) {
         for (const OrderItem& o : *orderBy) {
             const Expr& e = *o.expr;
             int position = 0;
             if (e.kind == Expr::Kind::Number) {
                 position = e.text.toInt();
-                if (position < 1 || position > int(items.size()))
+                if (position < 1 || position > int(visible))
                     oraError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a "
                                             "SELECT-list expression"));
             } else if (e.kind == Expr::Kind::Column && e.parts.size() == 1 && !e.outerJoin) {
@@ -726,6 +846,10 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
             }
             if (!position) {
                 const Typed t = value(e, Ctx{&scope, true, true, false});
+                if (groupedOk && !groupedOk(e))
+                    oraError(c.groupBy.empty()
+                                 ? QStringLiteral("ORA-00937: not a single-group group function")
+                                 : QStringLiteral("ORA-00979: not a GROUP BY expression"));
                 if (c.distinct) {
                     for (size_t k = 0; k < items.size() && !position; ++k)
                         if (items[k].t.sql == t.sql)
@@ -733,11 +857,41 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
                     if (!position)
                         oraError(QStringLiteral("ORA-01791: not a SELECTed expression"));
                 } else {
-                    orderTerms << orderTerm(t.sql, o);
+                    orderTerms << orderTerm(t.sql, o.descending, o.nulls);
+                    hiddenKey(t, o.descending, o.nulls);
                     continue;
                 }
             }
-            orderTerms << orderTerm(QString::number(position), o);
+            orderTerms << orderTerm(QString::number(position), o.descending, o.nulls);
+            orderKeys.push_back({position - 1, o.nulls, o.descending});
+        }
+    }
+    // The server hands on the rows of an ordered inline view in its order when the outer
+    // select only filters them (the search dialog's wrapping of a picker); SQLite promises
+    // nothing there, so the order is written out.
+    bool hasAggregate = false;
+    for (const SelectItem& it : c.items)
+        hasAggregate = hasAggregate || (it.expr && containsAggregate(*it.expr));
+    if (orderBy && orderBy->empty() && scope.sources.size() == 1 &&
+        !scope.sources.front().order.empty() && c.groupBy.empty() && !c.having && !c.distinct &&
+        !hasWindow && !hasAggregate) {
+        const Source& src = scope.sources.front();
+        QSet<QString> names;
+        bool unique = true;
+        for (const OutCol& col : src.cols) {
+            unique = unique && !names.contains(col.name.toUpper());
+            names.insert(col.name.toUpper());
+        }
+        if (unique) {
+            for (const OrderKey& key : src.order) {
+                const OutCol& col = src.cols[size_t(key.column)];
+                Typed t;
+                t.sql = quoteIdent(src.sqlAlias) + QLatin1Char('.') + quoteIdent(col.name);
+                t.ty = col.ty;
+                t.full = col.full;
+                orderTerms << orderTerm(t.sql, key.descending, key.nulls);
+                hiddenKey(t, key.descending, key.nulls);
+            }
         }
     }
 
@@ -771,7 +925,9 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     if (!orderTerms.isEmpty())
         out.sql += QStringLiteral(" ORDER BY ") + orderTerms.join(QStringLiteral(", "));
     for (const Item& it : items)
-        out.cols.push_back({it.name, it.t.ty, it.t.full ? it.t.full : plainType(it.t.ty)});
+        out.cols.push_back(
+            {it.name, it.t.ty, it.t.full ? it.t.full : plainType(it.t.ty), it.hidden});
+    out.order = orderKeys;
     return out;
 }
 
@@ -891,8 +1047,14 @@ Typed Emitter::expr(const Expr& e, const Ctx& ctx) {
         const QueryOut q = query(*e.query, ctx.scope, nullptr);
         if (q.cols.size() != 1)
             oraError(QStringLiteral("ORA-00913: too many values"));
+        // SQLite would take the first of several rows; the server refuses them.
         Typed t;
-        t.sql = QStringLiteral("(") + q.sql + QLatin1Char(')');
+        const QString alias = quoteIdent(uniqueAlias(QStringLiteral("~s")));
+        const QString col = alias + QLatin1Char('.') + quoteIdent(q.cols.front().name);
+        t.sql = QStringLiteral("(SELECT CASE WHEN count(*) > 1 THEN ORA_ERROR('ORA-01427: "
+                               "single-row subquery returns more than one row') ELSE max(") +
+                col + QStringLiteral(") END FROM (") + q.sql + QStringLiteral(") AS ") + alias +
+                QLatin1Char(')');
         t.ty = q.cols.front().ty;
         t.full = q.cols.front().full;
         return t;
@@ -912,7 +1074,7 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
         if (p.size() == 1) {
             for (const Source& src : s->sources) {
                 for (int k = 0; k < int(src.cols.size()); ++k) {
-                    if (src.cols[size_t(k)].name == p.front()) {
+                    if (!src.cols[size_t(k)].hidden && src.cols[size_t(k)].name == p.front()) {
                         ++matches;
                         hitSrc = &src;
                         hitCol = k;
@@ -934,7 +1096,7 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
             }
             if (named) {
                 for (int k = 0; k < int(named->cols.size()); ++k) {
-                    if (named->cols[size_t(k)].name == p.last()) {
+                    if (!named->cols[size_t(k)].hidden && named->cols[size_t(k)].name == p.last()) {
                         ++matches;
                         hitSrc = named;
                         hitCol = k;
@@ -953,6 +1115,7 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
             t.ty = col.ty;
             t.full = col.full;
             t.columnName = col.name;
+            t.localColumn = s == ctx.scope;
             return t;
         }
     }
@@ -1085,7 +1248,7 @@ Typed Emitter::caseExpr(const Expr& e, const Ctx& ctx) {
     const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
     QStringList whens;
     std::vector<Typed> results;
-    for (; k + 1 < end + 1 && k < end; k += 2) {
+    for (; k + 1 < end; k += 2) {
         if (e.hasOperand) {
             Typed o = operand;
             Typed w = value(*e.args[k], ctx);
@@ -1136,6 +1299,7 @@ Typed Emitter::aggregate(const QString& name, const Expr& e, const Ctx& argCtx) 
         Typed a = value(*e.args[0], argCtx);
         a.sql = name.toLower() + QLatin1Char('(') + distinct + a.sql + QLatin1Char(')');
         a.columnName.clear();
+        a.localColumn = false;
         return a;
     }
     // ROW_NUMBER, RANK, DENSE_RANK
@@ -1156,6 +1320,8 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
             throw UnsupportedSql(QStringLiteral("analytic function ") + name);
         if (!ctx.window)
             oraError(QStringLiteral("ORA-30483: window  functions are not allowed here"));
+        if (e.distinct)
+            throw UnsupportedSql(QStringLiteral("DISTINCT in an analytic function"));
         Ctx argCtx = ctx;
         argCtx.window = false;
         argCtx.outerMarks = false;
@@ -1170,7 +1336,7 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         if (!e.over->orderBy.empty()) {
             QStringList terms;
             for (const OrderItem& o : e.over->orderBy)
-                terms << orderTerm(value(*o.expr, argCtx).sql, o);
+                terms << orderTerm(value(*o.expr, argCtx).sql, o.descending, o.nulls);
             over << QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", "));
         }
         Typed t = f;

@@ -14,145 +14,66 @@ namespace {
 // Words that end an expression or a FROM item instead of naming an alias.
 const QSet<QString>& reservedWords() {
     static const QSet<QString> words = {
-        QStringLiteral("ACCESS"),
-        QStringLiteral("ADD"),
-        QStringLiteral("ALL"),
-        QStringLiteral("ALTER"),
-        QStringLiteral("AND"),
-        QStringLiteral("ANY"),
-        QStringLiteral("AS"),
-        QStringLiteral("ASC"),
-        QStringLiteral("AUDIT"),
-        QStringLiteral("BETWEEN"),
-        QStringLiteral("BY"),
-        QStringLiteral("CHAR"),
-        QStringLiteral("CHECK"),
-        QStringLiteral("CLUSTER"),
-        QStringLiteral("COLUMN"),
-        QStringLiteral("COMMENT"),
-        QStringLiteral("COMPRESS"),
-        QStringLiteral("CONNECT"),
-        QStringLiteral("CREATE"),
-        QStringLiteral("CURRENT"),
-        QStringLiteral("DATE"),
-        QStringLiteral("DECIMAL"),
-        QStringLiteral("DEFAULT"),
-        QStringLiteral("DELETE"),
-        QStringLiteral("DESC"),
-        QStringLiteral("DISTINCT"),
-        QStringLiteral("DROP"),
-        QStringLiteral("ELSE"),
-        QStringLiteral("EXCLUSIVE"),
-        QStringLiteral("EXISTS"),
-        QStringLiteral("FILE"),
-        QStringLiteral("FLOAT"),
-        QStringLiteral("FOR"),
-        QStringLiteral("FROM"),
-        QStringLiteral("GRANT"),
-        QStringLiteral("GROUP"),
-        QStringLiteral("HAVING"),
-        QStringLiteral("IDENTIFIED"),
-        QStringLiteral("IMMEDIATE"),
-        QStringLiteral("IN"),
-        QStringLiteral("INCREMENT"),
-        QStringLiteral("INDEX"),
-        QStringLiteral("INITIAL"),
-        QStringLiteral("INSERT"),
-        QStringLiteral("INTEGER"),
-        QStringLiteral("INTERSECT"),
-        QStringLiteral("INTO"),
-        QStringLiteral("IS"),
-        QStringLiteral("LEVEL"),
-        QStringLiteral("LIKE"),
-        QStringLiteral("LOCK"),
-        QStringLiteral("LONG"),
-        QStringLiteral("MAXEXTENTS"),
-        QStringLiteral("MINUS"),
-        QStringLiteral("MLSLABEL"),
-        QStringLiteral("MODE"),
-        QStringLiteral("MODIFY"),
-        QStringLiteral("NOAUDIT"),
-        QStringLiteral("NOCOMPRESS"),
-        QStringLiteral("NOT"),
-        QStringLiteral("NOWAIT"),
-        QStringLiteral("NULL"),
-        QStringLiteral("NUMBER"),
-        QStringLiteral("OF"),
-        QStringLiteral("OFFLINE"),
-        QStringLiteral("ON"),
-        QStringLiteral("ONLINE"),
-        QStringLiteral("OPTION"),
-        QStringLiteral("OR"),
-        QStringLiteral("ORDER"),
-        QStringLiteral("PCTFREE"),
-        QStringLiteral("PRIOR"),
-        QStringLiteral("PRIVILEGES"),
-        QStringLiteral("PUBLIC"),
-        QStringLiteral("RAW"),
-        QStringLiteral("RENAME"),
-        QStringLiteral("RESOURCE"),
-        QStringLiteral("REVOKE"),
-        QStringLiteral("ROW"),
-        QStringLiteral("ROWID"),
-        QStringLiteral("ROWNUM"),
-        QStringLiteral("ROWS"),
-        QStringLiteral("SELECT"),
-        QStringLiteral("SESSION"),
-        QStringLiteral("SET"),
-        QStringLiteral("SHARE"),
-        QStringLiteral("SIZE"),
-        QStringLiteral("SMALLINT"),
-        QStringLiteral("START"),
-        QStringLiteral("SUCCESSFUL"),
-        QStringLiteral("SYNONYM"),
-        QStringLiteral("SYSDATE"),
-        QStringLiteral("TABLE"),
-        QStringLiteral("THEN"),
-        QStringLiteral("TO"),
-        QStringLiteral("TRIGGER"),
-        QStringLiteral("UID"),
-        QStringLiteral("UNION"),
-        QStringLiteral("UNIQUE"),
-        QStringLiteral("UPDATE"),
-        QStringLiteral("USER"),
-        QStringLiteral("VALIDATE"),
-        QStringLiteral("VALUES"),
-        QStringLiteral("VARCHAR"),
-        QStringLiteral("VARCHAR2"),
-        QStringLiteral("VIEW"),
-        QStringLiteral("WHENEVER"),
-        QStringLiteral("WHERE"),
+        QStringLiteral("ACCESS"),     QStringLiteral("ADD"),        QStringLiteral("ALL"),
+        QStringLiteral("ALTER"),      QStringLiteral("AND"),        QStringLiteral("ANY"),
+        QStringLiteral("AS"),         QStringLiteral("ASC"),        QStringLiteral("AUDIT"),
+        QStringLiteral("BETWEEN"),    QStringLiteral("BY"),         QStringLiteral("CHAR"),
+        QStringLiteral("CHECK"),      QStringLiteral("CLUSTER"),    QStringLiteral("COLUMN"),
+        QStringLiteral("COMMENT"),    QStringLiteral("COMPRESS"),   QStringLiteral("CONNECT"),
+        QStringLiteral("CREATE"),     QStringLiteral("CURRENT"),    QStringLiteral("DATE"),
+        QStringLiteral("DECIMAL"),    QStringLiteral("DEFAULT"),    QStringLiteral("DELETE"),
+        QStringLiteral("DESC"),       QStringLiteral("DISTINCT"),   QStringLiteral("DROP"),
+        QStringLiteral("ELSE"),       QStringLiteral("EXCLUSIVE"),  QStringLiteral("EXISTS"),
+        QStringLiteral("FILE"),       QStringLiteral("FLOAT"),      QStringLiteral("FOR"),
+        QStringLiteral("FROM"),       QStringLiteral("GRANT"),      QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"),     QStringLiteral("IDENTIFIED"), QStringLiteral("IMMEDIATE"),
+        QStringLiteral("IN"),         QStringLiteral("INCREMENT"),  QStringLiteral("INDEX"),
+        QStringLiteral("INITIAL"),    QStringLiteral("INSERT"),     QStringLiteral("INTEGER"),
+        QStringLiteral("INTERSECT"),  QStringLiteral("INTO"),       QStringLiteral("IS"),
+        QStringLiteral("LEVEL"),      QStringLiteral("LIKE"),       QStringLiteral("LOCK"),
+        QStringLiteral("LONG"),       QStringLiteral("MAXEXTENTS"), QStringLiteral("MINUS"),
+        QStringLiteral("MLSLABEL"),   QStringLiteral("MODE"),       QStringLiteral("MODIFY"),
+        QStringLiteral("NOAUDIT"),    QStringLiteral("NOCOMPRESS"), QStringLiteral("NOT"),
+        QStringLiteral("NOWAIT"),     QStringLiteral("NULL"),       QStringLiteral("NUMBER"),
+        QStringLiteral("OF"),         QStringLiteral("OFFLINE"),    QStringLiteral("ON"),
+        QStringLiteral("ONLINE"),     QStringLiteral("OPTION"),     QStringLiteral("OR"),
+        QStringLiteral("ORDER"),      QStringLiteral("PCTFREE"),    QStringLiteral("PRIOR"),
+        QStringLiteral("PRIVILEGES"), QStringLiteral("PUBLIC"),     QStringLiteral("RAW"),
+        QStringLiteral("RENAME"),     QStringLiteral("RESOURCE"),   QStringLiteral("REVOKE"),
+        QStringLiteral("ROW"),        QStringLiteral("ROWID"),      QStringLiteral("ROWNUM"),
+        QStringLiteral("ROWS"),       QStringLiteral("SELECT"),     QStringLiteral("SESSION"),
+        QStringLiteral("SET"),        QStringLiteral("SHARE"),      QStringLiteral("SIZE"),
+        QStringLiteral("SMALLINT"),   QStringLiteral("START"),      QStringLiteral("SUCCESSFUL"),
+        QStringLiteral("SYNONYM"),    QStringLiteral("SYSDATE"),    QStringLiteral("TABLE"),
+        QStringLiteral("THEN"),       QStringLiteral("TO"),         QStringLiteral("TRIGGER"),
+        QStringLiteral("UID"),        QStringLiteral("UNION"),      QStringLiteral("UNIQUE"),
+        QStringLiteral("UPDATE"),     QStringLiteral("USER"),       QStringLiteral("VALIDATE"),
+        QStringLiteral("VALUES"),     QStringLiteral("VARCHAR"),    QStringLiteral("VARCHAR2"),
+        QStringLiteral("VIEW"),       QStringLiteral("WHENEVER"),   QStringLiteral("WHERE"),
         QStringLiteral("WITH"),
-        // not reserved by the server, but they cannot name an alias where they stand here
-        QStringLiteral("JOIN"),
-        QStringLiteral("INNER"),
-        QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),
-        QStringLiteral("FULL"),
-        QStringLiteral("CROSS"),
-        QStringLiteral("NATURAL"),
-        QStringLiteral("OUTER"),
-        QStringLiteral("USING"),
-        QStringLiteral("FETCH"),
-        QStringLiteral("OFFSET"),
-        QStringLiteral("RETURNING"),
-        QStringLiteral("MODEL"),
-        QStringLiteral("PIVOT"),
-        QStringLiteral("UNPIVOT"),
-        QStringLiteral("WINDOW"),
-        QStringLiteral("WHEN"),
-        QStringLiteral("END"),
-        QStringLiteral("LOG"),
-        QStringLiteral("ESCAPE"),
-        QStringLiteral("KEEP"),
-        QStringLiteral("OVER"),
-        QStringLiteral("NULLS"),
-        QStringLiteral("SAMPLE"),
-        QStringLiteral("PARTITION"),
-        QStringLiteral("APPLY"),
-        QStringLiteral("LATERAL"),
     };
     return words;
+}
+
+// Words the server does not reserve but that end an expression or a FROM item where they
+// stand, so they cannot be taken for an alias there.
+const QSet<QString>& clauseWords() {
+    static const QSet<QString> words = {
+        QStringLiteral("JOIN"),      QStringLiteral("INNER"),  QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),     QStringLiteral("FULL"),   QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"),   QStringLiteral("OUTER"),  QStringLiteral("USING"),
+        QStringLiteral("FETCH"),     QStringLiteral("OFFSET"), QStringLiteral("RETURNING"),
+        QStringLiteral("MODEL"),     QStringLiteral("PIVOT"),  QStringLiteral("UNPIVOT"),
+        QStringLiteral("WINDOW"),    QStringLiteral("WHEN"),   QStringLiteral("END"),
+        QStringLiteral("LOG"),       QStringLiteral("ESCAPE"), QStringLiteral("KEEP"),
+        QStringLiteral("OVER"),      QStringLiteral("NULLS"),  QStringLiteral("SAMPLE"),
+        QStringLiteral("PARTITION"), QStringLiteral("APPLY"),  QStringLiteral("LATERAL"),
+    };
+    return words;
+}
+
+bool endsAlias(const QString& word) {
+    return reservedWords().contains(word) || clauseWords().contains(word);
 }
 
 class Parser {
@@ -212,15 +133,13 @@ private:
         const Token& t = peek();
         if (t.type == TokenType::QuotedIdent)
             return true;
-        return t.type == TokenType::Word && !reservedWords().contains(t.text);
+        return t.type == TokenType::Word && !endsAlias(t.text);
     }
     QString identifier(const char* oraMessage = "ORA-00904: : invalid identifier") {
         const Token& t = peek();
         if (t.type == TokenType::QuotedIdent || t.type == TokenType::Word) {
-            if (t.type == TokenType::Word && reservedWords().contains(t.text) &&
-                t.text != QLatin1String("END")) {
+            if (t.type == TokenType::Word && reservedWords().contains(t.text))
                 fail(oraMessage);
-            }
             ++i_;
             return t.text;
         }
@@ -746,11 +665,8 @@ ExprPtr Parser::primary() {
         w == QLatin1String("CONNECT_BY_ROOT")) {
         throw UnsupportedSql(w);
     }
-    if (reservedWords().contains(w) && w != QLatin1String("USER") &&
-        w != QLatin1String("SYSDATE") && w != QLatin1String("END") && w != QLatin1String("LOG") &&
-        w != QLatin1String("LEFT") && w != QLatin1String("RIGHT")) {
+    if (reservedWords().contains(w) && w != QLatin1String("USER") && w != QLatin1String("SYSDATE"))
         fail("ORA-00936: missing expression");
-    }
     return nameOrCall(pos);
 }
 

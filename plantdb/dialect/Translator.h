@@ -101,11 +101,13 @@ public:
     Translator(const Translator&) = delete;
     Translator& operator=(const Translator&) = delete;
 
-    // Translations are cached per statement text; a cached translation stays valid (same
-    // address) for the translator's life. SET ROLE is never cached, since it carries the
-    // role password: its translation stays valid until the next call. A construct the
-    // adapter does not know throws UnsupportedSql naming it; malformed text, or a name the
-    // catalog does not know, throws SyntaxError with the server's message.
+    // Translations are cached per statement text. The cache keeps the most recently used
+    // texts (a bounded number, so a long session of ever new search statements does not grow
+    // without end); the returned reference stays valid at least until the next call. SET ROLE
+    // is never cached, since it carries the role password. A construct the adapter does not
+    // know throws UnsupportedSql naming it; malformed text, or a name the catalog does not
+    // know, throws SyntaxError with the server's message. Not thread-safe: one translator per
+    // connection.
     const Translation& translate(const QString& oracleSql);
 
 private:
@@ -117,7 +119,9 @@ private:
 // (DECODE, NVL, concatenation, TO_CHAR, SUBSTR, UPPER/LOWER, date conversion, USER,
 // SYSDATE, ...). state must outlive the connection. It also turns off SQLite's reading of
 // an unknown double-quoted identifier as a string literal, so a misspelt quoted alias fails
-// instead of matching text. Throws db::Error when SQLite refuses a registration.
+// instead of matching text. The functions are named ORA_*; a driver with its own server
+// clock replaces ORA_SYSDATE (no arguments, 'YYYY-MM-DD HH:MM:SS') by registering a function
+// of that name after this call. Throws db::Error when SQLite refuses a registration.
 void registerOracleBuiltins(sqlite3* db, const SessionState* state);
 
 } // namespace plantdb::dialect

@@ -103,6 +103,18 @@ TEST(Session, ServerClockCanBePinnedOrShiftedThroughTheUri) {
     EXPECT_LE(behind, 7200 + 60);
 }
 
+TEST(Session, ServerClockCanBeShiftedThroughTheEnvironment) {
+    PlantFixture f;
+    qputenv("R10_PLANTDB_CLOCK_OFFSET", "86400");
+    auto c = f.connect();
+    const QDateTime server =
+        scalar(*c, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).toDateTime();
+    EXPECT_NEAR(QDateTime::currentDateTime().secsTo(server), 86400, 60);
+    qputenv("R10_PLANTDB_CLOCK_OFFSET", "amanhã");
+    EXPECT_TRUE(errorOf([&] { f.connect(); }).contains(QStringLiteral("R10_PLANTDB_CLOCK_OFFSET")));
+    qunsetenv("R10_PLANTDB_CLOCK_OFFSET");
+}
+
 TEST(Metadata, DeclaredTypesGiveTheServerColumnTypes) {
     PlantFixture f;
     addSmallPlant(f.db());

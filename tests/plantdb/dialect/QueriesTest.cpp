@@ -149,6 +149,60 @@ TEST_F(Queries, NullsSortLastAscendingAndFirstDescending) {
               (std::vector<Row>{{null}, {5.8}, {5.8}, {6.1}}));
 }
 
+TEST_F(Queries, AnOuterSelectThatOnlyFiltersKeepsTheInnerOrder) {
+    // Ordered by a column the inner select does not return, then filtered outside.
+    const QString sql = str("SELECT X.* FROM (SELECT GRUPO, LOTE FROM T.ITEM ORDER BY PH DESC, "
+                            "LOTE) X WHERE X.LOTE > 0");
+    EXPECT_EQ(db.query(sql),
+              (std::vector<Row>{{text("b"), 3}, {text("a"), 2}, {text("a"), 1}, {text("a"), 1}}));
+    EXPECT_EQ(db.columnNames(sql), (QStringList{str("GRUPO"), str("LOTE")}));
+    EXPECT_TRUE(db.translator().translate(sql).sql.endsWith(
+        str("ORDER BY \"X\".\"~o3\" DESC NULLS FIRST, \"X\".\"LOTE\" ASC NULLS LAST")))
+        << db.translator().translate(sql).sql.toStdString();
+    // Two levels of filtering keep it too.
+    EXPECT_EQ(db.query(str("SELECT * FROM (SELECT X.LOTE FROM (SELECT LOTE FROM T.ITEM ORDER BY "
+                           "LOTE DESC) X) Y WHERE Y.LOTE < 3")),
+              (std::vector<Row>{{2}, {1}, {1}}));
+}
+
+TEST_F(Queries, GroupedSelectsShowOnlyGroupedExpressions) {
+    EXPECT_EQ(
+        db.query(str("SELECT GRUPO, COUNT(*), MAX(PH) FROM T.ITEM GROUP BY GRUPO ORDER BY GRUPO")),
+        (std::vector<Row>{{text("a"), 3, 6.1}, {text("b"), 1, null}}));
+    EXPECT_EQ(db.query(str("SELECT DECODE(GRUPO, 'a', 1, 2) G, SUM(LOTE) FROM T.ITEM "
+                           "GROUP BY DECODE(GRUPO, 'a', 1, 2) HAVING SUM(LOTE) > 3")),
+              (std::vector<Row>{{1, 4}}));
+    EXPECT_EQ(db.scalar(str("SELECT COUNT(*) + 1 FROM T.ITEM")), QVariant(5));
+    const std::pair<const char*, const char*> errors[] = {
+        {"SELECT GRUPO, COUNT(*) FROM T.ITEM", "ORA-00937"},
+        {"SELECT GRUPO, LOTE, COUNT(*) FROM T.ITEM GROUP BY GRUPO", "ORA-00979"},
+        {"SELECT * FROM T.ITEM GROUP BY GRUPO", "ORA-00979"},
+        {"SELECT GRUPO FROM T.ITEM GROUP BY GRUPO HAVING LOTE > 1", "ORA-00979"},
+        {"SELECT GRUPO FROM T.ITEM GROUP BY GRUPO ORDER BY LOTE", "ORA-00979"},
+        {"SELECT UPPER(GRUPO) || LOTE FROM T.ITEM GROUP BY GRUPO", "ORA-00979"},
+    };
+    for (const auto& [sql, code] : errors) {
+        SCOPED_TRACE(sql);
+        try {
+            db.translator().translate(str(sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const SyntaxError& e) {
+            EXPECT_TRUE(e.message().startsWith(str(code))) << e.message().toStdString();
+        }
+    }
+    // A scalar sub-query that finds several rows is an error, not its first row.
+    EXPECT_EQ(db.scalar(str("SELECT (SELECT LOTE FROM T.ITEM WHERE GRUPO = 'b') FROM DUAL")),
+              QVariant(3));
+    EXPECT_TRUE(
+        db.scalar(str("SELECT (SELECT LOTE FROM T.ITEM WHERE GRUPO = 'c') FROM DUAL")).isNull());
+    try {
+        db.scalar(str("SELECT (SELECT LOTE FROM T.ITEM WHERE GRUPO = 'a') FROM DUAL"));
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(str("ORA-01427"))) << e.message().toStdString();
+    }
+}
+
 TEST_F(Queries, DateColumnsCompareWithDayMonthYearText) {
     db.sessionSetUp();
     const char* count = "SELECT COUNT(*) FROM T.ITEM WHERE DIA = ";
@@ -232,6 +286,18 @@ TEST_F(Queries, ResultColumnsCarryTheServerNamesAndTypes) {
     const Translation& unknown = db.translator().translate(str("SELECT :P X FROM DUAL"));
     EXPECT_FALSE(unknown.resultTypes[0].has_value());
     EXPECT_EQ(unknown.params, QStringList{str("P")});
+}
+
+TEST_F(Queries, ColumnsNamedLikeClauseWordsAreColumns) {
+    db.catalog().addTable(str("T.K"), {{str("MODEL"), str("VARCHAR2(5)")},
+                                       {str("WINDOW"), str("NUMBER")},
+                                       {str("END"), str("NUMBER")}});
+    db.createTables();
+    db.exec(str("INSERT INTO T__K VALUES ('m', 1, 2)"));
+    EXPECT_EQ(db.query(str("SELECT MODEL, WINDOW + END FROM T.K K WHERE K.END = 2")),
+              (std::vector<Row>{{text("m"), 3}}));
+    EXPECT_EQ(db.columnNames(str("SELECT MODEL, WINDOW + END FROM T.K")),
+              (QStringList{str("MODEL"), str("WINDOW+END")}));
 }
 
 TEST_F(Queries, SetOperationsAndSubqueries) {

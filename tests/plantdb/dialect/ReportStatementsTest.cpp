@@ -48,7 +48,7 @@ INSERT INTO ZERIM_PEC__DESTINO_ABATE VALUES
   (2, 'CH', 'Chile', 'NORMAL', NULL, 6.2, NULL, NULL, 'P', 1, 2),
   (3, 'MI', 'Mercado Interno', NULL, NULL, NULL, NULL, NULL, 'P', 0, 3),
   (4, 'EX', 'Outro tipo', NULL, NULL, NULL, NULL, NULL, 'E', 1, 4),
-  (5, 'PD', 'Pingo D''Água', NULL, NULL, NULL, NULL, NULL, 'P', 1, 5);
+  (5, 'PD', 'Pingo D''Água', NULL, NULL, NULL, NULL, NULL, 'P', 1, 0);
 INSERT INTO ZERIM_PEC__TIPIFICACAO_GADO VALUES (1, 0, NULL), (2, 1, 'Graxaria');
 INSERT INTO ZERIM_PEC__DIA VALUES (1, '105001');
 INSERT INTO ZERIM_PEC__ORDEM_COMPRA_GADO VALUES (1, 7), (2, 8);
@@ -340,9 +340,9 @@ QString search(const QString& picker, const QString& whereLine = {}, const QStri
 TEST_F(Report, PickersListWhatIsNotStagedYet) {
     stage(3, {str("CH")});
     EXPECT_EQ(db.query(search(destinos())),
-              (std::vector<Row>{{0, text("UE"), text("União Europeia"), 1},
-                                {0, text("MI"), text("Mercado Interno"), 0},
-                                {0, text("PD"), text("Pingo D'Água"), 1}}));
+              (std::vector<Row>{{0, text("PD"), text("Pingo D'Água"), 1},
+                                {0, text("UE"), text("União Europeia"), 1},
+                                {0, text("MI"), text("Mercado Interno"), 0}}));
     EXPECT_EQ(db.columnNames(search(destinos())),
               (QStringList{str("SEL"), str("Destino"), str("Descrição"), str("ATIVO")}));
 
@@ -387,7 +387,7 @@ TEST_F(Report, SearchWordsAreReadAsLiteralsWhateverTheyHold) {
               (std::vector<Row>{{text("PD")}}));
     EXPECT_EQ(find(str("WHERE \"Destino\" = 'UE' "), str(" AND ATIVO = 0 ")), (std::vector<Row>{}));
     EXPECT_EQ(find(str("WHERE \"Destino\" >= 'PD' "), str("")),
-              (std::vector<Row>{{text("UE")}, {text("PD")}}));
+              (std::vector<Row>{{text("PD")}, {text("UE")}}));
     // Quotes, comment markers and semicolons inside the word stay inside the literal.
     for (const char* word :
          {"%' OR '1'='1%", "%/* x */%", "%--%", "%;%", "%'); DELETE ZERIM.CLAUSULA_IN; --%"}) {

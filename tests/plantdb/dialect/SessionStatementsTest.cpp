@@ -172,8 +172,14 @@ TEST(SessionStatements, TranslationsAreCachedPerText) {
     TestDatabase db;
     const QString sql = str("SELECT SYSDATE \"Data\" FROM DUAL");
     const Translation* first = &db.translator().translate(sql);
+    const QString firstSql = first->sql;
     db.translator().translate(str("SELECT USER FROM DUAL"));
     EXPECT_EQ(first, &db.translator().translate(sql));
+    // Many other texts later, the statement still translates the same.
+    for (int k = 0; k < 600; ++k)
+        db.translator().translate(str("SELECT %1 FROM DUAL").arg(k));
+    EXPECT_EQ(db.translator().translate(sql).sql, firstSql);
+    EXPECT_EQ(db.scalar(str("SELECT 599 FROM DUAL")), QVariant(599));
 }
 
 } // namespace
