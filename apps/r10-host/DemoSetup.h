@@ -4,10 +4,11 @@
 
 namespace r10host {
 
-// The demo plant database under the user's data folder (~/.local/share/r10ph): created
-// with generated passwords on first use, with a connection block and a settings file that
-// only the user can read. Points the module's settings at the demo's role password (through
-// R10_CONFIG) and returns the connection block. Throws std::exception on failure.
+// The demo plant database under the user's data folder (~/.local/share/r10ph/demo-plant.db),
+// created on first use. Every run gives the demo's accounts fresh random passwords, so no
+// password is ever written to disk: the connection block is returned in memory and the
+// role password reaches the module through this process's environment (R10_ROLE_PASSWORD),
+// which the module reads when it is loaded, after this. Throws std::exception on failure.
 QByteArray prepareDemo();
 
 } // namespace r10host
