@@ -402,6 +402,12 @@ void Run::reprintGroupHeaders() {
 void Run::breakArea() {
     if (settingUp_)
         return; // headers of a fresh area never push it further
+    const bool nextColumn = traversal_ == ColumnTraversal::TopToBottom && column_ + 1 < columns_;
+    if (!nextColumn && host_ && host_->settingUp_) {
+        // The host is laying out its own headers and cannot break: flow on below.
+        finishRow();
+        return;
+    }
     gen_.checkKeepTogether(this);
     finishRow();
     closeSegments();
@@ -410,7 +416,7 @@ void Run::breakArea() {
         printFlowBand(cf, false);
         settingUp_ = false;
     }
-    if (traversal_ == ColumnTraversal::TopToBottom && column_ + 1 < columns_) {
+    if (nextColumn) {
         ++column_;
         detailsInArea_ = 0;
         y_ = areaTop_;

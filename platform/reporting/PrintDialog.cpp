@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,12 @@ QString withSuffix(const QString& name, FileType type) {
 
 } // namespace
 
+bool PrintDialog::hasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::instance() && platform != QLatin1String("offscreen") &&
+           platform != QLatin1String("minimal");
+}
+
 void PrintDialog::setAnswerHook(AnswerHook hook) {
     answerHook() = std::move(hook);
 }
@@ -46,6 +53,12 @@ std::optional<PrintSettings> PrintDialog::ask(QWidget* parent, const PrintSettin
                                               int currentPage) {
     if (answerHook())
         return answerHook()(proposed);
+    if (!hasScreen()) {
+        // Nobody can answer a dialog without a screen: the output goes to the default file.
+        PrintSettings toFile = proposed;
+        toFile.toFile = true;
+        return toFile;
+    }
     PrintDialog dialog(proposed, options, pageCount, currentPage, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

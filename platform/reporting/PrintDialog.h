@@ -29,12 +29,14 @@ public:
     PrintSettings settings() const;
 
     // Shows the dialog modally; nothing when the user cancels. While an answer hook is set
-    // (tests, or a run without a screen) the hook answers instead and no dialog shows.
+    // (tests) the hook answers instead and no dialog shows. Without a screen (offscreen or
+    // minimal platform) no dialog shows either: the proposal goes to its file.
     static std::optional<PrintSettings> ask(QWidget* parent, const PrintSettings& proposed,
                                             const OutputOptions& options, int pageCount,
                                             int currentPage);
     using AnswerHook = std::function<std::optional<PrintSettings>(const PrintSettings& proposed)>;
     static void setAnswerHook(AnswerHook hook);
+    static bool hasScreen();
 
     void accept() override;
 

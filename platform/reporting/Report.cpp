@@ -89,6 +89,7 @@ Document& Report::generate() {
     generating_ = true;
     cancelRequested_ = false;
     printDateTime_ = QDateTime::currentDateTime();
+    emit generationStarted();
     document_ = std::make_unique<Document>();
     struct Done {
         Report* r;

@@ -132,10 +132,12 @@ public:
     // Generates every page into a new document, running every event handler. Progress goes
     // out through statusChanged ("Gerando página 7") and pageGenerated as each page is
     // complete, so a viewer can show the first pages while the rest is generated; a slot
-    // may call cancel() to stop early. A handler's exception ends the generation and
-    // reaches the caller; the previous document is dropped either way.
+    // may call cancel() to stop early (the document then holds the pages made so far and
+    // says isCancelled()). A handler's exception ends the generation and reaches the
+    // caller. generationStarted is emitted just before the previous document is dropped.
     Document& generate();
-    // The document of the last generation (nullptr before the first).
+    // The document of the last generation (nullptr before the first); it lives until the
+    // next generation starts or takeDocument() hands it over.
     Document* document() const { return document_.get(); }
     std::unique_ptr<Document> takeDocument() { return std::move(document_); }
     void cancel() { cancelRequested_ = true; }
@@ -152,6 +154,7 @@ public:
     void print(const PrintSettings& settings);
 
 signals:
+    void generationStarted();
     void statusChanged(const QString& status);
     void pageGenerated(int pageNumber);
     void generationFinished();

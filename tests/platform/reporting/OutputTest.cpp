@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -304,6 +305,16 @@ TEST_F(Output, ArchiveIsTheDefaultFileTypeWhenTheReportSaysSo) {
     EXPECT_EQ(proposed.fileType, FileType::Archive);
     EXPECT_TRUE(proposed.fileName.endsWith(QStringLiteral("/ReportArchive.raf")));
     EXPECT_TRUE(readArchive(raf)->sameContent(*sample.report.document()));
+}
+
+TEST_F(Output, WithoutAScreenThePrintGoesToTheDefaultFile) {
+    test::SampleReport sample(1, {10});
+    const QString pdf = tempPath(QStringLiteral("headless/Report.pdf"));
+    QDir().mkpath(QFileInfo(pdf).path());
+    sample.report.outputOptions().textFileName = pdf;
+    ASSERT_FALSE(PrintDialog::hasScreen()); // the tests run offscreen
+    ASSERT_TRUE(sample.report.print());
+    EXPECT_TRUE(QFileInfo::exists(pdf));
 }
 
 TEST_F(Output, ViewerPrintOfTheCurrentPageAndHeadlessPrintToAFile) {
