@@ -113,7 +113,9 @@ std::unique_ptr<Document> readArchive(const QString& fileName) {
     for (int p = 0; p < pageCount; ++p) {
         qint32 pageSet = 0, setNumber = 0;
         in >> pageSet >> setNumber >> n;
-        if (pageSet < 0 || setNumber < 1 || pageSet > pageCount || setNumber > pageCount)
+        // An archive of some pages keeps their numbers, so these may exceed its page count.
+        constexpr qint32 kMaxNumber = 1000000;
+        if (pageSet < 0 || setNumber < 1 || pageSet > kMaxNumber || setNumber > kMaxNumber)
             throw badArchive(fileName, QStringLiteral("página %1").arg(p + 1));
         const int itemCount = count(n, 38);
         Page& page = doc->appendPage(pageSet, setNumber);

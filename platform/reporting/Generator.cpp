@@ -167,8 +167,9 @@ public:
     int y() const { return y_; }
     const Run* host() const { return host_; }
 
-    // Moves to the next column, or asks the host for more room, or starts a new page.
-    void breakArea();
+    // Moves to the next column, or asks the host for more room, or starts a new page (the
+    // main report skips its remaining columns when asked for a new page).
+    void breakArea(bool newPage = false);
 
 private:
     bool isMain() const { return host_ == nullptr; }
@@ -399,10 +400,11 @@ void Run::reprintGroupHeaders() {
             printFlowBand(g->header(), false);
 }
 
-void Run::breakArea() {
+void Run::breakArea(bool newPage) {
     if (settingUp_)
         return; // headers of a fresh area never push it further
-    const bool nextColumn = traversal_ == ColumnTraversal::TopToBottom && column_ + 1 < columns_;
+    const bool nextColumn = traversal_ == ColumnTraversal::TopToBottom && column_ + 1 < columns_ &&
+                            !(newPage && isMain());
     if (!nextColumn && host_ && host_->settingUp_) {
         // The host is laying out its own headers and cannot break: flow on below.
         finishRow();
@@ -476,17 +478,7 @@ void Run::startGroup(int index) {
     if (group->newPage() && used) {
         if (group->resetPageNo())
             gen_.pendingNewSet = true;
-        if (isMain()) {
-            // A new page, not just the next column.
-            gen_.checkKeepTogether(this);
-            finishRow();
-            closeSegments();
-            finishPage();
-            startPage(false);
-            reopenSegments();
-        } else {
-            breakArea();
-        }
+        breakArea(true);
     }
     resetCalcs(group);
     Band* detail = body_.detail();

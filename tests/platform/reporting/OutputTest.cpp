@@ -226,6 +226,24 @@ TEST_F(Output, ArchiveRoundTripGivesIdenticalPages) {
               QStringLiteral("Página 2 de %1").arg(doc.pageCount()));
 }
 
+TEST_F(Output, ArchiveOfSomePagesKeepsTheirNumbers) {
+    test::SampleReport sample(1, {200});
+    const Document& doc = sample.report.generate();
+    ASSERT_GE(doc.pageCount(), 3);
+    PrintSettings s;
+    s.toFile = true;
+    s.fileType = FileType::Archive;
+    s.fileName = tempPath(QStringLiteral("part.raf"));
+    s.range.kind = PageRange::Kind::List;
+    s.range.list = QStringLiteral("2-3");
+    outputDocument(doc, s);
+    const std::unique_ptr<Document> part = readArchive(s.fileName);
+    ASSERT_EQ(part->pageCount(), 2);
+    EXPECT_EQ(test::textsOn(*part, 0).back().text,
+              QStringLiteral("Página 2 de %1").arg(doc.pageCount()));
+    EXPECT_EQ(renderPageImage(*part, 1, 40), renderPageImage(doc, 2, 40));
+}
+
 TEST_F(Output, DamagedArchivesAreRefusedWithAClearError) {
     test::SampleReport sample(1, {10});
     const QString good = tempPath(QStringLiteral("good.raf"));
