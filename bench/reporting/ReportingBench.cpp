@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 using namespace rpt;
@@ -202,6 +203,12 @@ struct EngineReport {
     }
 };
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 long peakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -339,6 +346,7 @@ Result runFloor(const Data& data, bool pdf, const QString& out) {
 int runOne(const QString& mode, int rows, int groups, const QString& out) {
     const Data data = makeData(rows, groups);
     const long before = peakKb();
+    const double cpuBefore = cpuSeconds();
     Result r;
     if (mode == QLatin1String("engine-pdf"))
         r = runEngine(data, groups, true, out);
@@ -352,9 +360,9 @@ int runOne(const QString& mode, int rows, int groups, const QString& out) {
         std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
         return 2;
     }
-    std::printf("%s %d %d %.3f %.3f %.3f %.1f %.1f %.1f\n", qPrintable(mode), rows, r.pages,
+    std::printf("%s %d %d %.3f %.3f %.3f %.1f %.1f %.1f %.3f\n", qPrintable(mode), rows, r.pages,
                 r.total, r.generate, r.render, r.firstPage, peakKb() / 1024.0,
-                (peakKb() - before) / 1024.0);
+                (peakKb() - before) / 1024.0, cpuSeconds() - cpuBefore);
     return 0;
 }
 
@@ -384,9 +392,11 @@ int main(int argc, char** argv) {
 
     std::printf("%d rows of 8 boxed 7 pt cells (one word-wrapped), two columns, %d groups\n\n",
                 rows, groups);
-    std::printf("%-13s %6s %8s %8s %8s %10s %9s %12s %9s\n", "scenario", "pages", "total s",
-                "layout s", "draw s", "rows/s", "pages/s", "1st page ms", "peak MB");
-    std::map<QString, double> totals;
+    std::printf("Wall-clock times swing with the machine's load; CPU seconds are steadier.\n\n");
+    std::printf("%-13s %6s %8s %8s %8s %8s %10s %9s %12s %9s\n", "scenario", "pages", "total s",
+                "cpu s", "layout s", "draw s", "rows/s", "pages/s", "1st page ms", "peak MB");
+    std::map<QString, double> wall;
+    std::map<QString, double> cpu;
     for (const char* mode : {"floor-pdf", "engine-pdf", "floor-image", "engine-image"}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -396,21 +406,25 @@ int main(int argc, char** argv) {
                  QStringLiteral("--out"), out});
         p.waitForFinished(-1);
         const QStringList f = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
-        if (f.size() < 9) {
+        if (f.size() < 10) {
             std::printf("%-13s failed\n", mode);
             continue;
         }
-        const double total = f[3].toDouble();
-        totals[QString::fromLatin1(mode)] = total;
-        std::printf("%-13s %6s %8.2f %8.2f %8.2f %10.0f %9.1f %12.1f %9.1f\n", mode,
-                    qPrintable(f[2]), total, f[4].toDouble(), f[5].toDouble(), rows / total,
-                    f[2].toDouble() / total, f[6].toDouble(), f[7].toDouble());
+        const QString name = QString::fromLatin1(mode);
+        wall[name] = f[3].toDouble();
+        cpu[name] = f[9].toDouble();
+        std::printf("%-13s %6s %8.2f %8.2f %8.2f %8.2f %10.0f %9.1f %12.1f %9.1f\n", mode,
+                    qPrintable(f[2]), wall[name], cpu[name], f[4].toDouble(), f[5].toDouble(),
+                    rows / wall[name], f[2].toDouble() / wall[name], f[6].toDouble(),
+                    f[7].toDouble());
     }
-    if (totals.count(QStringLiteral("floor-pdf")) && totals.count(QStringLiteral("engine-pdf")))
-        std::printf("\nengine / floor, PDF:   %.2f\n",
-                    totals[QStringLiteral("engine-pdf")] / totals[QStringLiteral("floor-pdf")]);
-    if (totals.count(QStringLiteral("floor-image")) && totals.count(QStringLiteral("engine-image")))
-        std::printf("engine / floor, image: %.2f\n",
-                    totals[QStringLiteral("engine-image")] / totals[QStringLiteral("floor-image")]);
+    for (const char* kind : {"pdf", "image"}) {
+        const QString engine = QStringLiteral("engine-") + QLatin1String(kind);
+        const QString floor = QStringLiteral("floor-") + QLatin1String(kind);
+        if (wall.count(engine) && wall.count(floor))
+            std::printf("\nengine / floor, %-5s  wall %.2f, cpu %.2f", kind,
+                        wall[engine] / wall[floor], cpu[engine] / cpu[floor]);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -59,6 +59,47 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Pages repeat the same few pens and brushes; the painter only hears of changes.
+    enum class PenKind { Unknown, None, Text, Box, Rule };
+    PenKind penKind = PenKind::Unknown;
+    QRgb penColor = 0;
+    double penW = -1;
+    auto usePen = [&](PenKind kind, QRgb color, double width) {
+        if (kind == PenKind::Text) {
+            if (penKind != PenKind::Unknown && penKind != PenKind::None && penColor == color)
+                return;
+            painter.setPen(QColor::fromRgba(color));
+        } else if (kind == PenKind::None) {
+            if (penKind == PenKind::None)
+                return;
+            painter.setPen(Qt::NoPen);
+        } else {
+            if (penKind == kind && penColor == color && penW == width)
+                return;
+            QPen pen(QColor::fromRgba(color), width);
+            if (kind == PenKind::Box)
+                pen.setJoinStyle(Qt::MiterJoin);
+            else
+                pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+        }
+        penKind = kind;
+        penColor = color;
+        penW = width;
+    };
+    int brushState = -1; // unknown, then 0 none or 1 a colour
+    QRgb brushColor = 0;
+    auto useBrush = [&](bool fill, QRgb color) {
+        if (!fill) {
+            if (brushState != 0)
+                painter.setBrush(Qt::NoBrush);
+            brushState = 0;
+        } else if (brushState != 1 || brushColor != color) {
+            painter.setBrush(QColor::fromRgba(color));
+            brushState = 1;
+            brushColor = color;
+        }
+    };
     int currentFont = -1;
     for (const PageItem& item : page.items) {
         switch (item.kind) {
@@ -69,7 +110,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                 painter.setFont(font(item.ref));
                 currentFont = item.ref;
             }
-            painter.setPen(QColor::fromRgba(item.color));
+            usePen(PenKind::Text, item.color, 0);
             double x = toDots(item.x);
             QString text = item.text;
             if (item.flags & PageItem::PageVariable) {
@@ -88,19 +129,17 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
             const bool fill = item.flags & PageItem::HasFill;
             if (!fill && item.penWidth <= 0)
                 break;
-            painter.setBrush(fill ? QBrush(QColor::fromRgba(item.fill)) : QBrush(Qt::NoBrush));
+            useBrush(fill, item.fill);
             if (item.penWidth > 0) {
                 const double w = penWidth(item.penWidth);
-                QPen pen(QColor::fromRgba(item.color), w);
-                pen.setJoinStyle(Qt::MiterJoin);
-                painter.setPen(pen);
+                usePen(PenKind::Box, item.color, w);
                 if (snapping) {
                     const QPointF tl = snapPoint(r.topLeft(), w);
                     const QPointF br = snapPoint(r.bottomRight(), w);
                     r = QRectF(tl, br);
                 }
             } else {
-                painter.setPen(Qt::NoPen);
+                usePen(PenKind::None, 0, 0);
             }
             if (item.flags & PageItem::Ellipse)
                 painter.drawEllipse(r);
@@ -114,9 +153,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
             if (item.penWidth <= 0)
                 break;
             const double w = penWidth(item.penWidth);
-            QPen pen(QColor::fromRgba(item.color), w);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
+            usePen(PenKind::Rule, item.color, w);
             QPointF a(toDots(item.x), toDots(item.y));
             QPointF b(toDots(item.x + item.w), toDots(item.y + item.h));
             if (snapping) {
