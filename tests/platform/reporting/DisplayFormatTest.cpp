@@ -18,8 +18,17 @@ struct FloatCase {
     const char* expected;
 };
 
+// Case names become test names: no quotes, and no ';' (a list separator to CMake).
+std::string caseName(const char* text) {
+    std::string out(text);
+    for (char& ch : out)
+        if (ch == ';')
+            ch = '|';
+    return out;
+}
+
 void PrintTo(const FloatCase& c, std::ostream* os) {
-    *os << '"' << c.format << "\" " << c.value;
+    *os << caseName(c.format) << " -> " << c.value;
 }
 
 class FormatFloatTest : public ::testing::TestWithParam<FloatCase> {};
@@ -54,7 +63,7 @@ struct DateCase {
 };
 
 void PrintTo(const DateCase& c, std::ostream* os) {
-    *os << '"' << c.format << '"';
+    *os << caseName(c.format);
 }
 
 class FormatDateTimeTest : public ::testing::TestWithParam<DateCase> {};

@@ -385,7 +385,11 @@ struct RangeCase {
 };
 
 void PrintTo(const RangeCase& c, std::ostream* os) {
-    *os << '"' << c.list << "\" of " << c.pageCount;
+    std::string list(c.list);
+    for (char& ch : list)
+        if (ch == ';')
+            ch = '|';
+    *os << "[" << list << "] of " << c.pageCount;
 }
 
 class PageRangeTest : public ::testing::TestWithParam<RangeCase> {};
