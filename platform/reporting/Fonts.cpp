@@ -42,13 +42,13 @@ int referencePixelSize(double points) {
     return std::max(1, static_cast<int>(std::lround(points * kReferenceDpi / 72.0)));
 }
 
-QFont referenceFont(const FontSpec& spec) {
-    QFont font(resolveFamily(spec.family));
-    font.setPixelSize(referencePixelSize(spec.size));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+QFont referenceFont(const FontSpec& wanted) {
+    QFont font(resolveFamily(wanted.family));
+    font.setPixelSize(referencePixelSize(wanted.size));
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
     // Outlines without hinting: advances follow the design, so the layout made at the
     // reference resolution holds when the painter scales it to any device.
     font.setHintingPreference(QFont::PreferNoHinting);
