@@ -1,10 +1,10 @@
-#include "platform/db/Error.h"
 #include "session/DatabaseRoutines.h"
+
+#include "platform/db/Error.h"
 #include "tests/session/SessionFixture.h"
 
 #include <QBuffer>
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 namespace sessiontest {
@@ -24,7 +24,8 @@ class RoutinesTest : public ::testing::Test {
 protected:
     void SetUp() override { f.sync(f.block(QStringLiteral("1"))); }
     void setLogo(const QVariant& bytes) {
-        f.plant.db().exec(QStringLiteral("DELETE FROM ZERIM_FIS__EMPRESA WHERE CODIGO_EMPRESA = 1"));
+        f.plant.db().exec(
+            QStringLiteral("DELETE FROM ZERIM_FIS__EMPRESA WHERE CODIGO_EMPRESA = 1"));
         f.plant.db().insert(QStringLiteral("ZERIM_FIS.EMPRESA"),
                             {{QStringLiteral("CODIGO_EMPRESA"), 1},
                              {QStringLiteral("SIF"), QStringLiteral("1234")},
@@ -43,9 +44,9 @@ TEST_F(RoutinesTest, TheLogoIsABmpOrNothing) {
     auto logo = session::LerLogotipoEmpresa();
     ASSERT_TRUE(logo);
     EXPECT_EQ(logo->size(), QSize(8, 4));
-    for (const QVariant& other : {QVariant(encoded("PNG")), QVariant(encoded("JPG")),
-                                  QVariant(QByteArray("BM garbage that is no bitmap at all")),
-                                  QVariant()}) {
+    for (const QVariant& other :
+         {QVariant(encoded("PNG")), QVariant(encoded("JPG")),
+          QVariant(QByteArray("BM garbage that is no bitmap at all")), QVariant()}) {
         setLogo(other);
         EXPECT_FALSE(session::LerLogotipoEmpresa());
     }
@@ -75,11 +76,11 @@ TEST_F(RoutinesTest, StagingPutsEachKindInItsColumn) {
 
 TEST_F(RoutinesTest, RefusedKindsWriteNothing) {
     session::LimparClausulaIn(4);
-    for (const auto& v : {db::Value::fromBoolean(true), db::Value::fromInt64(37), db::Value(),
-                          db::Value::null(), db::Value::fromOleStr(QStringLiteral("x")),
-                          db::Value::fromInt8(1), db::Value::fromUInt16(1), db::Value::fromUInt32(1),
-                          db::Value::fromUInt64(1), db::Value::arrayOf(db::VarType::Int32),
-                          db::Value::byRef(db::VarType::Int32)}) {
+    for (const auto& v :
+         {db::Value::fromBoolean(true), db::Value::fromInt64(37), db::Value(), db::Value::null(),
+          db::Value::fromOleStr(QStringLiteral("x")), db::Value::fromInt8(1),
+          db::Value::fromUInt16(1), db::Value::fromUInt32(1), db::Value::fromUInt64(1),
+          db::Value::arrayOf(db::VarType::Int32), db::Value::byRef(db::VarType::Int32)}) {
         try {
             session::GravarClausulaIn(4, v);
             ADD_FAILURE() << "accepted type " << v.typeCode();
@@ -91,7 +92,8 @@ TEST_F(RoutinesTest, RefusedKindsWriteNothing) {
 }
 
 TEST_F(RoutinesTest, ClearingAKeyLeavesTheOthers) {
-    for (int key : {2, 3, 3, 4}) session::GravarClausulaIn(key, db::Value::fromInt16(1));
+    for (int key : {2, 3, 3, 4})
+        session::GravarClausulaIn(key, db::Value::fromInt16(1));
     session::LimparClausulaIn(3);
     EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 3")), 0);
     EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE IN (2, 4)")), 2);

@@ -31,7 +31,8 @@ public:
                      const QString& password = kUserPassword) const {
         QString text = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n")
                            .arg(plant.uri(), kUser, password);
-        if (!company.isNull()) text += QStringLiteral("DEFAULT COMPANY=%1\r\n").arg(company);
+        if (!company.isNull())
+            text += QStringLiteral("DEFAULT COMPANY=%1\r\n").arg(company);
         return text.toUtf8();
     }
 
@@ -43,8 +44,7 @@ public:
 
     db::Connection& connection() { return library->DBXConnection; }
     double company() {
-        return scalar(connection(),
-                      QStringLiteral("SELECT ZERIM.PKG_ZERIM.GET_EMPRESA FROM DUAL"))
+        return scalar(connection(), QStringLiteral("SELECT ZERIM.PKG_ZERIM.GET_EMPRESA FROM DUAL"))
             .toDouble();
     }
 

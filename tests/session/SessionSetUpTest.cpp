@@ -19,7 +19,9 @@ TEST_P(DefaultCompanyTest, SelectsTheBlocksCompanyOrZero) {
     EXPECT_DOUBLE_EQ(f.company(), c.expected);
 }
 
-void PrintTo(const CompanyCase& c, std::ostream* os) { *os << (c.value ? "value" : "absent"); }
+void PrintTo(const CompanyCase& c, std::ostream* os) {
+    *os << (c.value ? (*c.value ? c.value : "empty") : "absent");
+}
 
 INSTANTIATE_TEST_SUITE_P(Values, DefaultCompanyTest,
                          ::testing::Values(CompanyCase{"7", 7}, CompanyCase{"12", 12},
@@ -80,15 +82,18 @@ TEST(SessionSync, ABlockThatChangesNothingKeepsTheSession) {
     SessionFixture f;
     f.sync(f.block(QString()));
     // Staged rows live as long as the database session: they show whether it was renewed.
-    exec(f.connection(), QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
+    exec(f.connection(),
+         QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 1)"));
     f.sync(f.block(QString()));
     EXPECT_DOUBLE_EQ(
-        scalar(f.connection(), QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9"))
+        scalar(f.connection(),
+               QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9"))
             .toDouble(),
         1);
     f.sync(f.block(QStringLiteral("1")));
     EXPECT_DOUBLE_EQ(
-        scalar(f.connection(), QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9"))
+        scalar(f.connection(),
+               QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9"))
             .toDouble(),
         0);
 }
