@@ -309,6 +309,9 @@ void createSchema(sqlite3* db) {
 }
 
 void createSessionTables(sqlite3* db) {
+    // The staging rows live only as long as the session; keeping them in memory spares
+    // every staged value (one statement each, committed on its own) a journal on disk.
+    exec(db, QStringLiteral("PRAGMA temp_store = MEMORY"));
     exec(db, createTableSql(clausulaInTable(), true));
     exec(db, createIndexesSql(clausulaInTable(), true));
 }

@@ -1,0 +1,150 @@
+// The report's data-set chains on a generated demo plant, through the module's own session:
+// the chains must agree with each other the way the printed report relies on.
+#include "plantdb/DemoData.h"
+#include "report/LegendStaging.h"
+#include "report/RelatorioDataSets.h"
+#include "session/DatabaseRoutines.h"
+#include "tests/session/SessionFixture.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+using namespace sessiontest;
+
+const QDate kDay(2026, 12, 15);
+
+class DataSetsOnDemoPlant : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {}
+    void SetUp() override {
+        plantdb::DemoOptions demo;
+        demo.lastDay = kDay;
+        demo.days = 1;
+        demo.animalsPerDay = 60;
+        demo.chambers = 4;
+        plantdb::generateDemoData(f.plant.db().handle(), demo, kUser);
+        f.sync(f.block(QStringLiteral("1")));
+        sets = std::make_unique<report::RelatorioDataSets>(f.connection());
+        sets->abrirLinhasProducao();
+        ASSERT_FALSE(sets->cds_LinhaProducao.isEmpty());
+        filters.idLinhaProducao =
+            sets->cds_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+        filters.dataAbate = kDay;
+    }
+
+    int itemRowsOfAllOpenings() {
+        int rows = 0;
+        for (sets->cds_Relatorio.first(); !sets->cds_Relatorio.eof(); sets->cds_Relatorio.next()) {
+            sets->abrirItensETotais(filters);
+            rows += sets->cds_RelatorioItem.recordCount();
+        }
+        return rows;
+    }
+
+    SessionFixture f;
+    std::unique_ptr<report::RelatorioDataSets> sets;
+    report::ReportFilters filters;
+};
+
+TEST_F(DataSetsOnDemoPlant, TheCurrentCompanysLinesComeFirst) {
+    auto& lines = sets->cds_LinhaProducao;
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("CAMPO_ORDEM")).asInteger(), 1);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    int last = 1;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const int order = lines.fieldByName(QStringLiteral("CAMPO_ORDEM")).asInteger();
+        EXPECT_GE(order, last);
+        last = order;
+    }
+}
+
+TEST_F(DataSetsOnDemoPlant, TotalsCountEveryListedHalfCarcass) {
+    sets->abrirRelatorio(filters);
+    auto& main = sets->cds_Relatorio;
+    ASSERT_GT(main.recordCount(), 0);
+    for (main.first(); !main.eof(); main.next()) {
+        sets->abrirItensETotais(filters);
+        double counted = 0;
+        auto& totals = sets->CDS_Total;
+        for (totals.first(); !totals.eof(); totals.next())
+            counted += totals.fieldByName(QStringLiteral("QUANTIDADE")).asFloat();
+        // The totals join the parameters with an outer join, the list with an inner one;
+        // the demo's main company has its parameters row, so both see the same halves.
+        EXPECT_DOUBLE_EQ(counted, sets->cds_RelatorioItem.recordCount());
+        EXPECT_EQ(main.fieldByName(QStringLiteral("SITUACAO_FILTRO")).asString(),
+                  QStringLiteral("Todas"));
+        EXPECT_TRUE(main.fieldByName(QStringLiteral("TOTAL_HORAS")).isNull() ||
+                    main.fieldByName(QStringLiteral("TOTAL_HORAS")).asString().contains(u':'));
+    }
+}
+
+TEST_F(DataSetsOnDemoPlant, SituationsSplitTheSelection) {
+    filters.situacao = 2;
+    sets->abrirRelatorio(filters);
+    const int all = itemRowsOfAllOpenings();
+    int parts = 0;
+    for (int situacao : {0, 1}) {
+        filters.situacao = situacao;
+        sets->abrirRelatorio(filters);
+        parts += itemRowsOfAllOpenings();
+    }
+    // Records without a classification result are only listed under "Todas".
+    EXPECT_GT(all, 0);
+    EXPECT_LE(parts, all);
+}
+
+TEST_F(DataSetsOnDemoPlant, StagedListsRestrictTheReportAndEmptyFlagsIgnoreThem) {
+    sets->abrirRelatorio(filters);
+    const int openings = sets->cds_Relatorio.recordCount();
+    ASSERT_GT(openings, 1);
+    const int chamber =
+        sets->cds_Relatorio.fieldByName(QStringLiteral("CODIGO_CAMARA")).asInteger();
+
+    session::LimparClausulaIn(2);
+    session::GravarClausulaIn(2, db::Value::fromInt32(chamber));
+    sets->abrirRelatorio(filters); // flag off: the staged chamber does not matter
+    EXPECT_EQ(sets->cds_Relatorio.recordCount(), openings);
+
+    filters.filtrarCamara = true;
+    sets->abrirRelatorio(filters);
+    ASSERT_GE(sets->cds_Relatorio.recordCount(), 1);
+    for (auto& m = sets->cds_Relatorio; !m.eof(); m.next())
+        EXPECT_EQ(m.fieldByName(QStringLiteral("CODIGO_CAMARA")).asInteger(), chamber);
+
+    session::LimparClausulaIn(4);
+    session::GravarClausulaIn(4, db::Value::fromInt32(-1));
+    filters.filtrarLote = true;
+    sets->abrirRelatorio(filters);
+    EXPECT_TRUE(sets->cds_Relatorio.isEmpty());
+}
+
+TEST_F(DataSetsOnDemoPlant, LegendStagingCoversTheWholeSelection) {
+    sets->abrirRelatorio(filters);
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    const int halves = sets->Q_Anomalias.recordCount();
+    EXPECT_EQ(itemRowsOfAllOpenings(), halves);
+    EXPECT_DOUBLE_EQ(scalar(f.connection(), QStringLiteral("SELECT COUNT(*) FROM "
+                                                           "ZERIM.CLAUSULA_IN WHERE CHAVE = 5"))
+                         .toDouble(),
+                     halves);
+    sets->abrirLegendaAnomalias();
+    double reasons = 0;
+    for (auto& l = sets->cdsLegendaAnomalias; !l.eof(); l.next())
+        reasons += l.fieldByName(QStringLiteral("QTDE")).asFloat();
+    EXPECT_GT(reasons, 0);
+    // Running the step again rebuilds the keys instead of adding to them.
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_DOUBLE_EQ(scalar(f.connection(), QStringLiteral("SELECT COUNT(*) FROM "
+                                                           "ZERIM.CLAUSULA_IN WHERE CHAVE = 5"))
+                         .toDouble(),
+                     halves);
+    sets->cds_Relatorio.first();
+    sets->abrirLegenda();
+    for (auto& l = sets->CDS_Legenda; !l.eof(); l.next())
+        EXPECT_FALSE(l.fieldByName(QStringLiteral("CLASSIFICACAO_RASTREABILIDADE")).isNull());
+}
+
+} // namespace
