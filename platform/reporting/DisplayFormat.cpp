@@ -1,0 +1,466 @@
+#include "platform/reporting/DisplayFormat.h"
+
+#include <QMetaType>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace rpt {
+
+namespace {
+
+const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kLongMonths[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
+const char* const kShortDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kLongDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+
+// A non-negative number as decimal digits: value = 0.d1d2d3... x 10^exponent.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+
+    bool isZero() const { return digits.find_first_not_of('0') == std::string::npos; }
+};
+
+// Eighteen significant digits of the exact binary value, as the original platform's
+// extended-precision conversion produces them; rounding then works on these digits, so
+// 1.005 stays 1.00 and 0.125 becomes 0.13.
+Decimal toDecimal(double value) {
+    Decimal d;
+    if (value == 0.0 || !std::isfinite(value)) {
+        d.digits = "0";
+        d.exponent = 1;
+        return d;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+    const std::string s(buf);
+    const auto e = s.find('e');
+    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
+    return d;
+}
+
+// Rounds to `keep` significant digits, halves away from zero.
+void roundDigits(Decimal& d, int keep) {
+    if (keep < 0) {
+        d.digits = "0";
+        d.exponent = 1;
+        return;
+    }
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    const bool up = d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9')
+            d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        }
+    }
+    if (d.digits.empty()) {
+        d.digits = "0";
+        d.exponent = 1;
+    }
+}
+
+struct Section {
+    QString prefix;
+    QString suffix;
+    int intZeros = 0; // integer digits always shown
+    int decMin = 0;
+    int decMax = 0;
+    bool thousands = false;
+    bool placeholders = false;
+    bool scientific = false;
+    bool expPlus = false;
+    int expDigits = 0;
+};
+
+QStringList splitSections(const QString& format) {
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            cur += c;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            cur += c;
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+Section parseSection(const QString& text) {
+    Section s;
+    bool afterPoint = false;
+    bool seenZero = false;
+    int lastDecZero = 0;
+    int decCount = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = text.indexOf(c, i + 1);
+            const QString lit = text.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            (s.placeholders ? s.suffix : s.prefix) += lit;
+            i = end < 0 ? text.size() : end;
+        } else if (s.scientific) {
+            if (c == QLatin1Char('0'))
+                ++s.expDigits;
+            else
+                s.suffix += c;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            s.placeholders = true;
+            if (afterPoint) {
+                ++decCount;
+                if (c == QLatin1Char('0'))
+                    lastDecZero = decCount;
+            } else if (c == QLatin1Char('0') || seenZero) {
+                seenZero = true;
+                ++s.intZeros;
+            }
+        } else if (c == QLatin1Char('.') && !afterPoint) {
+            afterPoint = true;
+        } else if (c == QLatin1Char(',')) {
+            if (!afterPoint)
+                s.thousands = true;
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && s.placeholders &&
+                   i + 1 < text.size() &&
+                   (text[i + 1] == QLatin1Char('+') || text[i + 1] == QLatin1Char('-'))) {
+            s.scientific = true;
+            s.expPlus = text[i + 1] == QLatin1Char('+');
+            s.suffix.clear();
+            ++i;
+        } else {
+            (s.placeholders ? s.suffix : s.prefix) += c;
+        }
+    }
+    s.decMax = decCount;
+    s.decMin = lastDecZero;
+    return s;
+}
+
+QString groupThousands(const QString& digits, QChar separator) {
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+QString applySection(const Section& s, double absValue, const FormatSettings& fs,
+                     bool* roundedToZero) {
+    Decimal d = toDecimal(absValue);
+    QString body;
+    if (s.scientific) {
+        const int intDigits = std::max(1, s.intZeros);
+        int exp = d.isZero() ? 0 : d.exponent - intDigits;
+        roundDigits(d, intDigits + s.decMax);
+        if (!d.isZero())
+            exp = d.exponent - intDigits;
+        std::string digits = d.digits;
+        digits.resize(intDigits + s.decMax, '0');
+        QString frac = QString::fromStdString(digits.substr(intDigits));
+        while (frac.size() > s.decMin && frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+        body = QString::fromStdString(digits.substr(0, intDigits));
+        if (!frac.isEmpty())
+            body += fs.decimalSeparator + frac;
+        body += QLatin1Char('E');
+        if (exp < 0)
+            body += QLatin1Char('-');
+        else if (s.expPlus)
+            body += QLatin1Char('+');
+        body += QString::number(std::abs(exp)).rightJustified(s.expDigits, QLatin1Char('0'));
+        *roundedToZero = d.isZero();
+        return s.prefix + body + s.suffix;
+    }
+    roundDigits(d, d.exponent + s.decMax);
+    *roundedToZero = d.isZero();
+    std::string intPart;
+    std::string fracPart;
+    if (d.exponent > 0) {
+        std::string digits = d.digits;
+        if (static_cast<int>(digits.size()) < d.exponent)
+            digits.resize(d.exponent, '0');
+        intPart = digits.substr(0, d.exponent);
+        fracPart = digits.substr(d.exponent);
+    } else {
+        fracPart = std::string(-d.exponent, '0') + d.digits;
+    }
+    fracPart.resize(s.decMax, '0');
+    while (static_cast<int>(fracPart.size()) > s.decMin && !fracPart.empty() &&
+           fracPart.back() == '0')
+        fracPart.pop_back();
+    const auto nz = intPart.find_first_not_of('0');
+    intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
+    if (static_cast<int>(intPart.size()) < s.intZeros)
+        intPart.insert(0, s.intZeros - intPart.size(), '0');
+    QString integer = QString::fromStdString(intPart);
+    if (s.thousands)
+        integer = groupThousands(integer, fs.thousandSeparator);
+    body = integer;
+    if (!fracPart.empty())
+        body += fs.decimalSeparator + QString::fromStdString(fracPart);
+    return s.prefix + body + s.suffix;
+}
+
+int runLength(const QString& f, int i) {
+    const QChar c = f[i].toLower();
+    int n = 1;
+    while (i + n < f.size() && f[i + n].toLower() == c)
+        ++n;
+    return n;
+}
+
+QString pad2(int v) {
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+FormatSettings::FormatSettings() {
+    for (auto* m : kShortMonths)
+        shortMonthNames << QString::fromLatin1(m);
+    for (auto* m : kLongMonths)
+        longMonthNames << QString::fromLatin1(m);
+    for (auto* d : kShortDays)
+        shortDayNames << QString::fromLatin1(d);
+    for (auto* d : kLongDays)
+        longDayNames << QString::fromLatin1(d);
+}
+
+FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
+    FormatSettings fs;
+    const QString dp = locale.decimalPoint();
+    const QString gs = locale.groupSeparator();
+    if (!dp.isEmpty())
+        fs.decimalSeparator = dp[0];
+    if (!gs.isEmpty())
+        fs.thousandSeparator = gs[0];
+    for (QChar c : locale.dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
+            fs.dateSeparator = c;
+            break;
+        }
+    for (QChar c : locale.timeFormat(QLocale::ShortFormat))
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
+            fs.timeSeparator = c;
+            break;
+        }
+    for (int m = 1; m <= 12; ++m) {
+        fs.shortMonthNames[m - 1] = locale.monthName(m, QLocale::ShortFormat);
+        fs.longMonthNames[m - 1] = locale.monthName(m, QLocale::LongFormat);
+    }
+    for (int d = 0; d < 7; ++d) {
+        const int qtDay = d == 0 ? 7 : d; // Qt counts from Monday
+        fs.shortDayNames[d] = locale.dayName(qtDay, QLocale::ShortFormat);
+        fs.longDayNames[d] = locale.dayName(qtDay, QLocale::LongFormat);
+    }
+    return fs;
+}
+
+QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
+    if (format.isEmpty())
+        return floatToStr(value, settings);
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    const QStringList sections = splitSections(format);
+    const bool negative = value < 0;
+    const double absValue = std::fabs(value);
+    bool zero = false;
+    if (negative && sections.size() >= 2 && !sections[1].isEmpty()) {
+        const QString text = applySection(parseSection(sections[1]), absValue, settings, &zero);
+        if (!zero)
+            return text;
+    }
+    const Section positive = parseSection(sections[0]);
+    QString text = applySection(positive, absValue, settings, &zero);
+    if (zero && sections.size() >= 3 && !sections[2].isEmpty())
+        return applySection(parseSection(sections[2]), 0.0, settings, &zero);
+    if (negative && !zero)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QString formatDateTime(const QString& format, const QDateTime& value,
+                       const FormatSettings& settings) {
+    const QDate date = value.date();
+    const QTime time = value.time().isValid() ? value.time() : QTime(0, 0);
+    const QString f = format.isEmpty() ? QStringLiteral("c") : format;
+    QString out;
+    bool lastWasHour = false;
+    for (int i = 0; i < f.size();) {
+        const QChar c = f[i];
+        const QChar lc = c.toLower();
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = f.indexOf(c, i + 1);
+            out += f.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? f.size() : end + 1;
+            continue;
+        }
+        const int n = c.isLetter() ? runLength(f, i) : 1;
+        bool hour = false;
+        if (lc == QLatin1Char('c')) {
+            out += formatDateTime(settings.shortDateFormat, value, settings);
+            if (time != QTime(0, 0))
+                out += QLatin1Char(' ') + formatDateTime(settings.longTimeFormat, value, settings);
+        } else if (lc == QLatin1Char('d')) {
+            const int dow = date.dayOfWeek() % 7; // Sunday first
+            switch (std::min(n, 6)) {
+            case 1:
+                out += QString::number(date.day());
+                break;
+            case 2:
+                out += pad2(date.day());
+                break;
+            case 3:
+                out += settings.shortDayNames.value(dow);
+                break;
+            case 4:
+                out += settings.longDayNames.value(dow);
+                break;
+            default:
+                out += formatDateTime(settings.shortDateFormat, value, settings);
+                break;
+            }
+        } else if (lc == QLatin1Char('m')) {
+            if (lastWasHour && n <= 2) {
+                out += n == 1 ? QString::number(time.minute()) : pad2(time.minute());
+            } else {
+                switch (std::min(n, 4)) {
+                case 1:
+                    out += QString::number(date.month());
+                    break;
+                case 2:
+                    out += pad2(date.month());
+                    break;
+                case 3:
+                    out += settings.shortMonthNames.value(date.month() - 1);
+                    break;
+                default:
+                    out += settings.longMonthNames.value(date.month() - 1);
+                    break;
+                }
+            }
+        } else if (lc == QLatin1Char('y')) {
+            out += n <= 2 ? pad2(date.year() % 100)
+                          : QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+        } else if (lc == QLatin1Char('h')) {
+            out += n == 1 ? QString::number(time.hour()) : pad2(time.hour());
+            hour = true;
+        } else if (lc == QLatin1Char('n')) {
+            out += n == 1 ? QString::number(time.minute()) : pad2(time.minute());
+        } else if (lc == QLatin1Char('s')) {
+            out += n == 1 ? QString::number(time.second()) : pad2(time.second());
+        } else if (lc == QLatin1Char('z')) {
+            out += n < 3 ? QString::number(time.msec())
+                         : QString::number(time.msec()).rightJustified(3, QLatin1Char('0'));
+        } else if (lc == QLatin1Char('t')) {
+            out += formatDateTime(n == 1 ? QStringLiteral("hh:nn") : settings.longTimeFormat, value,
+                                  settings);
+        } else if (c == QLatin1Char('/')) {
+            out += settings.dateSeparator;
+        } else if (c == QLatin1Char(':')) {
+            out += settings.timeSeparator;
+        } else {
+            out += f.mid(i, n);
+        }
+        if (c.isLetter())
+            lastWasHour = hour;
+        i += n;
+    }
+    return out;
+}
+
+QString floatToStr(double value, const FormatSettings& settings) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    QString s = QString::number(value, 'g', 15);
+    s.replace(QLatin1Char('.'), settings.decimalSeparator);
+    s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return s;
+}
+
+bool isNumeric(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isZero(const QVariant& value) {
+    return !value.isNull() && isNumeric(value) && value.toDouble() == 0.0;
+}
+
+QString formatValue(const QVariant& value, const QString& displayFormat,
+                    const FormatSettings& settings) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return formatDateTime(displayFormat, value.toDateTime(), settings);
+    case QMetaType::QDate:
+        return formatDateTime(displayFormat, QDateTime(value.toDate(), QTime(0, 0)), settings);
+    case QMetaType::QTime:
+        return formatDateTime(displayFormat.isEmpty() ? settings.longTimeFormat : displayFormat,
+                              QDateTime(QDate(1899, 12, 30), value.toTime()), settings);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        break;
+    }
+    if (isNumeric(value)) {
+        if (!displayFormat.isEmpty())
+            return formatFloat(displayFormat, value.toDouble(), settings);
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            return floatToStr(value.toDouble(), settings);
+        return value.toString();
+    }
+    return value.toString();
+}
+
+} // namespace rpt

@@ -1,0 +1,148 @@
+#include "platform/reporting/Fonts.h"
+
+#include "platform/reporting/Error.h"
+#include "platform/reporting/Units.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <cmath>
+
+namespace rpt {
+
+size_t qHash(const FontSpec& font, size_t seed) {
+    return qHashMulti(seed, font.family, font.size, font.bold, font.italic, font.underline,
+                      font.strikeOut);
+}
+
+QString resolveFamily(const QString& family) {
+    static QHash<QString, QString> cache;
+    if (const auto it = cache.constFind(family); it != cache.cend())
+        return *it;
+    static const QHash<QString, QString> replacements = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("verdana"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+    };
+    QString resolved = family;
+    if (!QFontDatabase::hasFamily(family)) {
+        const QString replacement = replacements.value(family.toLower());
+        if (!replacement.isEmpty() && QFontDatabase::hasFamily(replacement))
+            resolved = replacement;
+    }
+    cache.insert(family, resolved);
+    return resolved;
+}
+
+int referencePixelSize(double points) {
+    return std::max(1, static_cast<int>(std::lround(points * kReferenceDpi / 72.0)));
+}
+
+QFont referenceFont(const FontSpec& wanted) {
+    QFont font(resolveFamily(wanted.family));
+    font.setPixelSize(referencePixelSize(wanted.size));
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
+    // Outlines without hinting: advances follow the design, so the layout made at the
+    // reference resolution holds when the painter scales it to any device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setKerning(true);
+    return font;
+}
+
+struct TextMeasurer::Entry {
+    explicit Entry(const QFont& f) : font(f), fm(f) {
+        metrics.ascent = fm.ascent();
+        metrics.descent = fm.descent();
+        metrics.lineSpacing = fm.lineSpacing();
+        space = fm.horizontalAdvance(QLatin1Char(' '));
+    }
+    QFont font;
+    QFontMetricsF fm;
+    Metrics metrics;
+    double space = 0;
+    QHash<QString, double> widths;
+};
+
+TextMeasurer::TextMeasurer(const std::vector<FontSpec>* fonts) : fonts_(fonts) {
+    if (!QGuiApplication::instance())
+        throw Error(QStringLiteral("Text cannot be measured without a QGuiApplication"));
+}
+
+TextMeasurer::~TextMeasurer() = default;
+
+TextMeasurer::Entry& TextMeasurer::entry(int fontIndex) {
+    if (fontIndex < 0 || fontIndex >= static_cast<int>(fonts_->size()))
+        throw Error(QStringLiteral("Unknown font %1").arg(fontIndex));
+    if (static_cast<int>(entries_.size()) <= fontIndex)
+        entries_.resize(fontIndex + 1);
+    auto& e = entries_[fontIndex];
+    if (!e)
+        e = std::make_unique<Entry>(referenceFont((*fonts_)[fontIndex]));
+    return *e;
+}
+
+const TextMeasurer::Metrics& TextMeasurer::metrics(int fontIndex) {
+    return entry(fontIndex).metrics;
+}
+
+double TextMeasurer::width(int fontIndex, const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    Entry& e = entry(fontIndex);
+    if (const auto it = e.widths.constFind(text); it != e.widths.cend())
+        return *it;
+    if (e.widths.size() > 100000)
+        e.widths.clear();
+    const double w = e.fm.horizontalAdvance(text);
+    e.widths.insert(text, w);
+    return w;
+}
+
+QStringList TextMeasurer::wrap(int fontIndex, const QString& text, double maxWidth) {
+    Entry& e = entry(fontIndex);
+    QStringList lines;
+    QString source = text;
+    source.remove(QLatin1Char('\r'));
+    const QStringList paragraphs = source.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString line;
+        double lineWidth = 0;
+        for (QString word : words) {
+            double w = width(fontIndex, word);
+            if (!line.isEmpty()) {
+                if (lineWidth + e.space + w <= maxWidth) {
+                    line += QLatin1Char(' ') + word;
+                    lineWidth += e.space + w;
+                    continue;
+                }
+                lines << line;
+                line.clear();
+                lineWidth = 0;
+            }
+            // A word wider than the line is cut where it no longer fits.
+            while (w > maxWidth && word.size() > 1) {
+                int fit = 1;
+                while (fit < word.size() && e.fm.horizontalAdvance(word.left(fit + 1)) <= maxWidth)
+                    ++fit;
+                lines << word.left(fit);
+                word = word.mid(fit);
+                w = width(fontIndex, word);
+            }
+            line = word;
+            lineWidth = w;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace rpt

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/reporting/Fonts.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace rpt {
+
+enum class Orientation : quint8 { Portrait, Landscape };
+
+enum class ItemKind : quint8 { Text = 1, Rect = 2, Line = 3, Image = 4 };
+
+// One drawing primitive of a generated page. Every measure is in micrometres from the
+// top-left corner of the paper.
+//  - Text: one line. x is its left edge, y its baseline, w its width measured at the
+//    reference resolution, h the font's ascent (the line's top is y - h); ref is the index
+//    of the font in the document's font table and color the text colour. With PageVariable
+//    set, text is a pattern holding page-number markers, x and w are the box the resolved
+//    text is aligned in (AlignCenter / AlignRight), and renderers resolve it when drawing.
+//  - Rect: the box x, y, w, h; with HasFill it is filled with fill; penWidth > 0 outlines
+//    it in color, the pen centred on the edges (cells side by side share one rule). Ellipse or
+//    RoundRect change the shape.
+//  - Line: from (x, y) to (x + w, y + h), penWidth wide, in color.
+//  - Image: the image ref of the document's image table drawn into the box x, y, w, h.
+struct PageItem {
+    enum Flag : quint8 {
+        PageVariable = 1,
+        AlignCenter = 2,
+        AlignRight = 4,
+        HasFill = 8,
+        Ellipse = 16,
+        RoundRect = 32,
+    };
+
+    ItemKind kind = ItemKind::Rect;
+    quint8 flags = 0;
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 w = 0;
+    qint32 h = 0;
+    QRgb color = 0xff000000;
+    QRgb fill = 0xffffffff;
+    qint32 ref = 0;
+    qint32 penWidth = 0;
+    QString text;
+
+    bool operator==(const PageItem&) const = default;
+};
+
+// Markers of a page-variable pattern: the page number within its page set and the number
+// of pages of that set (unknown, "?", while the report is still being generated).
+inline constexpr QChar kPageNumberMarker = QChar(0xE000);
+inline constexpr QChar kPageCountMarker = QChar(0xE001);
+
+struct Page {
+    int number = 1;    // 1-based, over the whole document
+    int setNumber = 1; // 1-based within its page set
+    int pageSet = 0;
+    std::vector<PageItem> items;
+
+    bool operator==(const Page&) const = default;
+};
+
+// The page cache: every generated page as primitives, with the fonts and images they use.
+// Pages stay in memory until the document is dropped, so a viewer can draw any page at
+// any zoom, as often as it likes, while the generation goes on or after it ended.
+class Document {
+public:
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Paper as printed (width and height already follow the orientation).
+    int pageWidth = 210000;
+    int pageHeight = 297000;
+    Orientation orientation = Orientation::Portrait;
+    int paperSize = 9; // the paper code of the original platform; 9 is A4
+    QString documentName = QStringLiteral("Report");
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    const Page& page(int index) const { return *pages_.at(index); }
+    // Whether generation ran to the end; while it runs, page counts show as "?".
+    bool isComplete() const { return complete_; }
+    bool isCancelled() const { return cancelled_; }
+
+    const std::vector<FontSpec>& fonts() const { return fonts_; }
+    const std::vector<QImage>& images() const { return images_; }
+    int fontIndex(const FontSpec& font);
+    int imageIndex(const QImage& image);
+
+    // The text a page variable shows on its page; other texts unchanged.
+    QString resolveText(const Page& page, const PageItem& item) const;
+    int pageSetCount(int pageSet) const;
+
+    // What the generator and the archive reader use to fill the cache.
+    Page& appendPage(int pageSet, int setNumber);
+    void setComplete(bool complete) { complete_ = complete; }
+    void setCancelled(bool cancelled) { cancelled_ = cancelled; }
+    void addFont(const FontSpec& font);
+    void addImage(const QImage& image);
+
+    // Same paper, pages, fonts and images (the archive round trip keeps all of these).
+    bool sameContent(const Document& other) const;
+
+private:
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<FontSpec> fonts_;
+    QHash<FontSpec, int> fontIndex_;
+    std::vector<QImage> images_;
+    QHash<qint64, int> imageIndex_;
+    std::vector<int> setCounts_;
+    bool complete_ = false;
+    bool cancelled_ = false;
+};
+
+} // namespace rpt

@@ -1,0 +1,259 @@
+#include "platform/reporting/Renderer.h"
+
+#include "platform/reporting/Error.h"
+#include "platform/reporting/Units.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
+namespace rpt {
+
+PageRenderer::PageRenderer(const Document& document)
+    : document_(document), measurer_(&document.fonts()) {}
+
+PageRenderer::~PageRenderer() = default;
+
+const QFont& PageRenderer::font(int index) {
+    if (static_cast<int>(fonts_.size()) <= index)
+        fonts_.resize(index + 1);
+    auto& f = fonts_[index];
+    if (!f)
+        f = std::make_unique<QFont>(referenceFont(document_.fonts().at(index)));
+    return *f;
+}
+
+void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin) {
+    const Page& page = document_.page(index);
+    const int fontCount = static_cast<int>(document_.fonts().size());
+    const int imageCount = static_cast<int>(document_.images().size());
+    // Everything is drawn in reference dots; one transform takes them to the device.
+    const double k = pixelsPerMicron * kMicronsPerDot;
+    painter.save();
+    painter.translate(origin);
+    painter.scale(k, k);
+    const QTransform device = painter.deviceTransform();
+    const bool snapping = snap_ && device.type() <= QTransform::TxScale;
+    const double kx = snapping ? device.m11() : k;
+    // Pens are never thinner than one device pixel; when snapping, whole pixels wide.
+    auto penWidth = [&](int microns) {
+        const double px = std::max(1.0, toDots(microns) * kx);
+        return (snapping ? std::round(px) : px) / kx;
+    };
+    // A rule of an odd number of pixels is centred on a pixel, an even one between two.
+    auto snapPoint = [&](QPointF p, double width) {
+        const bool odd = static_cast<long>(std::lround(width * kx)) % 2 == 1;
+        auto snap1 = [&](double v, double scale, double offset) {
+            const double d = v * scale + offset;
+            const double s = odd ? std::floor(d) + 0.5 : std::round(d);
+            return (s - offset) / scale;
+        };
+        return QPointF(snap1(p.x(), device.m11(), device.dx()),
+                       snap1(p.y(), device.m22(), device.dy()));
+    };
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Pages repeat the same few pens and brushes; the painter only hears of changes.
+    enum class PenKind { Unknown, None, Text, Box, Rule };
+    PenKind penKind = PenKind::Unknown;
+    QRgb penColor = 0;
+    double penW = -1;
+    auto usePen = [&](PenKind kind, QRgb color, double width) {
+        if (kind == PenKind::Text) {
+            if (penKind != PenKind::Unknown && penKind != PenKind::None && penColor == color)
+                return;
+            painter.setPen(QColor::fromRgba(color));
+        } else if (kind == PenKind::None) {
+            if (penKind == PenKind::None)
+                return;
+            painter.setPen(Qt::NoPen);
+        } else {
+            if (penKind == kind && penColor == color && penW == width)
+                return;
+            QPen pen(QColor::fromRgba(color), width);
+            if (kind == PenKind::Box)
+                pen.setJoinStyle(Qt::MiterJoin);
+            else
+                pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+        }
+        penKind = kind;
+        penColor = color;
+        penW = width;
+    };
+    int brushState = -1; // unknown, then 0 none or 1 a colour
+    QRgb brushColor = 0;
+    auto useBrush = [&](bool fill, QRgb color) {
+        if (!fill) {
+            if (brushState != 0)
+                painter.setBrush(Qt::NoBrush);
+            brushState = 0;
+        } else if (brushState != 1 || brushColor != color) {
+            painter.setBrush(QColor::fromRgba(color));
+            brushState = 1;
+            brushColor = color;
+        }
+    };
+    int currentFont = -1;
+    for (const PageItem& item : page.items) {
+        switch (item.kind) {
+        case ItemKind::Text: {
+            if (item.ref < 0 || item.ref >= fontCount)
+                break;
+            if (item.ref != currentFont) {
+                painter.setFont(font(item.ref));
+                currentFont = item.ref;
+            }
+            usePen(PenKind::Text, item.color, 0);
+            double x = toDots(item.x);
+            QString text = item.text;
+            if (item.flags & PageItem::PageVariable) {
+                text = document_.resolveText(page, item);
+                const double w = measurer_.width(item.ref, text);
+                if (item.flags & PageItem::AlignRight)
+                    x += toDots(item.w) - w;
+                else if (item.flags & PageItem::AlignCenter)
+                    x += (toDots(item.w) - w) / 2;
+            }
+            painter.drawText(QPointF(x, toDots(item.y)), text);
+            break;
+        }
+        case ItemKind::Rect: {
+            QRectF r(toDots(item.x), toDots(item.y), toDots(item.w), toDots(item.h));
+            const bool fill = item.flags & PageItem::HasFill;
+            if (!fill && item.penWidth <= 0)
+                break;
+            useBrush(fill, item.fill);
+            if (item.penWidth > 0) {
+                const double w = penWidth(item.penWidth);
+                usePen(PenKind::Box, item.color, w);
+                if (snapping) {
+                    const QPointF tl = snapPoint(r.topLeft(), w);
+                    const QPointF br = snapPoint(r.bottomRight(), w);
+                    r = QRectF(tl, br);
+                }
+            } else {
+                usePen(PenKind::None, 0, 0);
+            }
+            if (item.flags & PageItem::Ellipse)
+                painter.drawEllipse(r);
+            else if (item.flags & PageItem::RoundRect)
+                painter.drawRoundedRect(r, 25, 25, Qt::RelativeSize);
+            else
+                painter.drawRect(r);
+            break;
+        }
+        case ItemKind::Line: {
+            if (item.penWidth <= 0)
+                break;
+            const double w = penWidth(item.penWidth);
+            usePen(PenKind::Rule, item.color, w);
+            QPointF a(toDots(item.x), toDots(item.y));
+            QPointF b(toDots(item.x + item.w), toDots(item.y + item.h));
+            if (snapping) {
+                // Across the rule only: its ends stay where they are.
+                const QPointF sa = snapPoint(a, w);
+                if (item.h == 0) {
+                    a.setY(sa.y());
+                    b.setY(sa.y());
+                } else if (item.w == 0) {
+                    a.setX(sa.x());
+                    b.setX(sa.x());
+                }
+            }
+            painter.drawLine(a, b);
+            break;
+        }
+        case ItemKind::Image: {
+            if (item.ref < 0 || item.ref >= imageCount)
+                break;
+            painter.drawImage(
+                QRectF(toDots(item.x), toDots(item.y), toDots(item.w), toDots(item.h)),
+                document_.images()[item.ref]);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage renderPageImage(const Document& document, int index, double dpi) {
+    const double scale = PageRenderer::scaleForDpi(dpi);
+    const QSize size(std::max(1, static_cast<int>(std::lround(document.pageWidth * scale))),
+                     std::max(1, static_cast<int>(std::lround(document.pageHeight * scale))));
+    QImage image(size, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PageRenderer renderer(document);
+    renderer.draw(painter, index, scale);
+    return image;
+}
+
+QPageLayout pageLayoutOf(const Document& document) {
+    const bool landscape = document.pageWidth > document.pageHeight;
+    const double shortSide = std::min(document.pageWidth, document.pageHeight) / 1000.0;
+    const double longSide = std::max(document.pageWidth, document.pageHeight) / 1000.0;
+    const QPageSize size(QSizeF(shortSide, longSide), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyOrientationMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+namespace {
+
+std::vector<int> allPages(const Document& document, const std::vector<int>& pages) {
+    if (!pages.empty())
+        return pages;
+    std::vector<int> all(document.pageCount());
+    for (int i = 0; i < document.pageCount(); ++i)
+        all[i] = i;
+    return all;
+}
+
+} // namespace
+
+void exportPdf(const Document& document, const QString& fileName, const std::vector<int>& pages,
+               const StatusCallback& status) {
+    const std::vector<int> list = allPages(document, pages);
+    for (int i : list)
+        if (i < 0 || i >= document.pageCount())
+            throw Error(QStringLiteral("O relatório não tem a página %1.").arg(i + 1));
+    {
+        // QPdfWriter does not say whether it could open the file; find out first.
+        QFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                            .arg(fileName, probe.errorString()));
+    }
+    QPdfWriter writer(fileName);
+    writer.setResolution(kReferenceDpi);
+    writer.setTitle(document.documentName);
+    writer.setCreator(QStringLiteral("R10"));
+    writer.setPageLayout(pageLayoutOf(document));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(fileName));
+    PageRenderer renderer(document);
+    renderer.setSnapToPixels(false);
+    const double scale = PageRenderer::scaleForDpi(writer.resolution());
+    for (size_t n = 0; n < list.size(); ++n) {
+        if (status)
+            status(QStringLiteral("Gravando página %1 de %2").arg(n + 1).arg(list.size()));
+        if (n > 0)
+            writer.newPage();
+        renderer.draw(painter, list[n], scale);
+    }
+    if (!painter.end())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
+}
+
+} // namespace rpt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/reporting/Fonts.h"
+#include "platform/reporting/Page.h"
+#include "platform/reporting/Printing.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPointF>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace rpt {
+
+// Draws pages of a document onto any painter: a widget or image at any zoom, a printer, a
+// PDF writer. Text keeps the positions and widths measured at the reference resolution;
+// the painter's transform scales it, so line breaks and columns match on every device.
+// A viewer keeps one renderer per document and calls draw for the page it shows.
+class PageRenderer {
+public:
+    explicit PageRenderer(const Document& document);
+    ~PageRenderer();
+    PageRenderer(const PageRenderer&) = delete;
+    PageRenderer& operator=(const PageRenderer&) = delete;
+
+    // Draws page `index` (0-based) with the paper's top-left corner at `origin` (device
+    // pixels), `pixelsPerMicron` device pixels to the micrometre (dpi / 25400; zoom
+    // included). Draws nothing for the paper itself: the caller fills the background.
+    void draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin = {});
+
+    static double scaleForDpi(double dpi) { return dpi / 25400.0; }
+
+    // Puts thin rules and box outlines on whole device pixels, so grids stay crisp on a
+    // screen. On by default; PDF and printer output turn it off to keep exact vectors.
+    void setSnapToPixels(bool snap) { snap_ = snap; }
+    bool snapToPixels() const { return snap_; }
+
+private:
+    const QFont& font(int index);
+
+    const Document& document_;
+    std::vector<std::unique_ptr<QFont>> fonts_;
+    TextMeasurer measurer_;
+    bool snap_ = true;
+};
+
+// The paper of a document as Qt's page layout (no margins: pages carry their own).
+QPageLayout pageLayoutOf(const Document& document);
+
+// A page as an image at the given resolution (96 dpi is the screen's 100 % zoom), white
+// paper.
+QImage renderPageImage(const Document& document, int index, double dpi);
+
+// Writes the pages (all when the list is empty) to a PDF file: fonts embedded as subsets,
+// selectable text. Throws rpt::Error when the file cannot be written.
+void exportPdf(const Document& document, const QString& fileName,
+               const std::vector<int>& pages = {}, const StatusCallback& status = {});
+
+} // namespace rpt
