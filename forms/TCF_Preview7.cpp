@@ -3,6 +3,7 @@
 #include "forms/TNumEdit.h"
 #include "platform/reporting/Report.h"
 #include "platform/ui/AlignLayout.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Panel.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -275,12 +277,23 @@ void TCF_Preview7::showEvent(QShowEvent* event) {
         ui::runGuarded([this] { FormShow(this); });
 }
 
+void TCF_Preview7::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Closing leaves the page box, so that the next showing enters it again (and generates).
+    if (!event->spontaneous())
+        ui::runGuarded([this] { ui::clearActiveControl(this); });
+}
+
 void TCF_Preview7::FormShow(QObject*) {
     Executed = false;
     // The list and the view agree on every showing (the view may have been zoomed in an
     // earlier one); the change handler does not run.
     AdrockComboBox1->setCurrentIndex(0);
     ppViewer1->SetZoomSetting(rpt::Viewer::zsPageWidth);
+    // The first control in tab order is the one activation focuses (a window shown again
+    // after its page box was left would otherwise come back with no focused control).
+    if (!focusWidget())
+        NumEdit1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TCF_Preview7::NumEdit1Enter(QObject*) {
