@@ -56,7 +56,18 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
         return QPointF(snap1(p.x(), device.m11(), device.dx()),
                        snap1(p.y(), device.m22(), device.dy()));
     };
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    auto snapEdges = [&](const QRectF& r) {
+        auto edge = [&](double v, double scale, double offset) {
+            return (std::round(v * scale + offset) - offset) / scale;
+        };
+        return QRectF(QPointF(edge(r.left(), device.m11(), device.dx()),
+                              edge(r.top(), device.m22(), device.dy())),
+                      QPointF(edge(r.right(), device.m11(), device.dx()),
+                              edge(r.bottom(), device.m22(), device.dy())));
+    };
+    // Snapped boxes and rules sit on whole pixels and are filled as plain rectangles, which
+    // needs no anti-aliasing (and skips the slow stroker); text stays anti-aliased.
+    painter.setRenderHint(QPainter::Antialiasing, !snapping);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Pages repeat the same few pens and brushes; the painter only hears of changes.
@@ -129,6 +140,26 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
             const bool fill = item.flags & PageItem::HasFill;
             if (!fill && item.penWidth <= 0)
                 break;
+            const bool curved = item.flags & (PageItem::Ellipse | PageItem::RoundRect);
+            if (snapping && !curved) {
+                if (fill)
+                    painter.fillRect(snapEdges(r), QColor::fromRgba(item.fill));
+                if (item.penWidth > 0) {
+                    const double w = penWidth(item.penWidth);
+                    const QPointF tl = snapPoint(r.topLeft(), w);
+                    const QPointF br = snapPoint(r.bottomRight(), w);
+                    const double h = w / 2;
+                    const QColor c = QColor::fromRgba(item.color);
+                    const double width = br.x() - tl.x() + w;
+                    const double inner = std::max(0.0, br.y() - tl.y() - w);
+                    painter.fillRect(QRectF(tl.x() - h, tl.y() - h, width, w), c);
+                    painter.fillRect(QRectF(tl.x() - h, br.y() - h, width, w), c);
+                    painter.fillRect(QRectF(tl.x() - h, tl.y() + h, w, inner), c);
+                    painter.fillRect(QRectF(br.x() - h, tl.y() + h, w, inner), c);
+                }
+                break;
+            }
+            painter.setRenderHint(QPainter::Antialiasing, true);
             useBrush(fill, item.fill);
             if (item.penWidth > 0) {
                 const double w = penWidth(item.penWidth);
@@ -147,6 +178,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                 painter.drawRoundedRect(r, 25, 25, Qt::RelativeSize);
             else
                 painter.drawRect(r);
+            painter.setRenderHint(QPainter::Antialiasing, !snapping);
             break;
         }
         case ItemKind::Line: {
@@ -156,18 +188,23 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
             usePen(PenKind::Rule, item.color, w);
             QPointF a(toDots(item.x), toDots(item.y));
             QPointF b(toDots(item.x + item.w), toDots(item.y + item.h));
-            if (snapping) {
+            if (snapping && (item.h == 0 || item.w == 0)) {
                 // Across the rule only: its ends stay where they are.
                 const QPointF sa = snapPoint(a, w);
-                if (item.h == 0) {
-                    a.setY(sa.y());
-                    b.setY(sa.y());
-                } else if (item.w == 0) {
-                    a.setX(sa.x());
-                    b.setX(sa.x());
-                }
+                const QColor c = QColor::fromRgba(item.color);
+                if (item.h == 0)
+                    painter.fillRect(
+                        QRectF(std::min(a.x(), b.x()), sa.y() - w / 2, std::abs(b.x() - a.x()), w),
+                        c);
+                else
+                    painter.fillRect(
+                        QRectF(sa.x() - w / 2, std::min(a.y(), b.y()), w, std::abs(b.y() - a.y())),
+                        c);
+                break;
             }
+            painter.setRenderHint(QPainter::Antialiasing, true);
             painter.drawLine(a, b);
+            painter.setRenderHint(QPainter::Antialiasing, !snapping);
             break;
         }
         case ItemKind::Image: {
