@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/reporting/viewer/Viewer.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class TNumEdit;
+
+namespace rpt {
+class Report;
+}
+namespace ui {
+class Bevel;
+class Panel;
+class ToolBar;
+} // namespace ui
+
+// The window a report is looked at in before (or instead of) printing: the viewer with a
+// toolbar for closing and printing, paging with a page box, a zoom list, a status line and
+// a context menu whose shortcuts work from any control.
+//
+// The report is generated when the page box first gets the focus after the window is shown
+// (activation gives it the focus), not in Execute: the window is on screen and the status
+// line shows the engine's progress while it works.
+//
+// Use: create it (owned by the calling window), call Execute with a report whose data is
+// open, and release it when Execute returns. The report stays the caller's.
+class TCF_Preview7 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCF_Preview7(QWidget* parent = nullptr);
+    ~TCF_Preview7() override;
+
+    // Binds the report to the viewer and shows the window modally; returns when it closes.
+    void Execute(rpt::Report* Report);
+
+    // The report has been generated into the viewer since the window was last shown.
+    bool Executed = false;
+
+    // Components, in design order; owned by the form.
+    ui::ToolBar* ToolBar1;
+    ui::Bevel* ToolBar1Edge;
+    ui::SpeedButton* B_Sair;
+    ui::SpeedButton* B_Imprime;
+    QWidget* ToolButton7;
+    ui::Panel* Panel4;
+    ui::Panel* Panel2;
+    QLabel* Label2;
+    ui::SpeedButton* SpeedButton3;
+    ui::SpeedButton* SpeedButton4;
+    TNumEdit* NumEdit1;
+    ui::SpeedButton* SpeedButton5;
+    ui::SpeedButton* SpeedButton6;
+    ui::Panel* Panel3;
+    QLabel* Label3;
+    QComboBox* AdrockComboBox1;
+    rpt::Viewer* ppViewer1;
+    ui::Panel* Panel1;
+    QLabel* L_Status;
+    QMenu* PopupMenu1;
+    QAction* Imprime1;
+    QAction* N1;
+    QAction* Irparapgina1;
+    QAction* Zoom1;
+    QAction* N3;
+    QAction* Sair1;
+
+protected:
+    void FormShow(QObject* Sender);
+    void NumEdit1Enter(QObject* Sender);
+    void NumEdit1Exit(QObject* Sender);
+    void NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void B_ImprimeClick(QObject* Sender);
+    void B_SairClick(QObject* Sender);
+    void AdrockComboBox1Change(QObject* Sender);
+    void ppViewer1StatusChange(QObject* Sender);
+    void ppViewer1PageChange(QObject* Sender);
+    void Imprime1Click(QObject* Sender);
+    void Irparapgina1Click(QObject* Sender);
+    void Zoom1Click(QObject* Sender);
+    void Sair1Click(QObject* Sender);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
