@@ -51,6 +51,15 @@ inline void addLinesAndChamber(plantdb::PlantDatabase& db) {
                {QStringLiteral("DESCRICAO"), QStringLiteral("RESFRIAMENTO 1")},
                {QStringLiteral("ATIVO"), 1},
                {QStringLiteral("TIPO_CAMARA"), QStringLiteral("C")}});
+    db.insert(QStringLiteral("ZERIM_MAT.ALMOXARIFADO"),
+              {{QStringLiteral("CODIGO_ALMOXARIFADO"), 1},
+               {QStringLiteral("CODIGO_EMPRESA"), 1},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("CÂMARAS FRIAS")}});
+    db.insert(QStringLiteral("ZERIM_MAT.ENDERECO_ALMOXARIFADO"),
+              {{QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), 1},
+               {QStringLiteral("CODIGO_ALMOXARIFADO"), 1},
+               {QStringLiteral("ID_CAMARA"), 60},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("RESFRIAMENTO 1")}});
 }
 
 // Keeps what the window hands over instead of drawing it.

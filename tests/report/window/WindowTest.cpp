@@ -54,18 +54,15 @@ TEST_F(Window, ShowsTheDesignAndTheDefaults) {
 }
 
 TEST_F(Window, TheEmissionDateFollowsTheLineWhenTheListCloses) {
-    session.plant.db().insert(QStringLiteral("ZERIM_PCP.LINHA_PRODUCAO"),
-                              {{QStringLiteral("ID_LINHA_PRODUCAO"), 80},
-                               {QStringLiteral("CODIGO_EMPRESA"), 2},
-                               {QStringLiteral("DESCRICAO"), QStringLiteral("AAA EMPRESA 2")},
-                               {QStringLiteral("ATIVA"), 1},
-                               {QStringLiteral("TIPO_PROCESSO"), QStringLiteral("M")}});
-    exec(session.connection(),
-         QStringLiteral("UPDATE ZERIM_PEC.PARAMETROS SET DATA_EMISSAO_RELATORIO = 0"));
+    auto setEmissao = [&](int value) {
+        session.plant.db().exec(
+            QStringLiteral("UPDATE ZERIM_PEC__PARAMETROS SET DATA_EMISSAO_RELATORIO = %1")
+                .arg(value));
+    };
+    setEmissao(0);
     show();
     EXPECT_FALSE(window->ImprimiDataEmissao);
-    exec(session.connection(),
-         QStringLiteral("UPDATE ZERIM_PEC.PARAMETROS SET DATA_EMISSAO_RELATORIO = 1"));
+    setEmissao(1);
     window->DBLookupComboBoxLinha->setCurrentIndex(1);
     EXPECT_FALSE(window->ImprimiDataEmissao); // read again only when the list closes
     window->DBLookupComboBoxLinha->showPopup();
@@ -173,7 +170,7 @@ TEST_F(Window, PickersAppendTheChosenKeys) {
         EXPECT_TRUE(answer.shown);
     }
     EXPECT_EQ(lines(window->edtDestinos), (QStringList{"UE", "HLT", "MI"}));
-    EXPECT_EQ(QApplication::focusWidget(), window->edtDestinos);
+    EXPECT_EQ(window->focusWidget(), window->edtDestinos);
     EXPECT_EQ(window->lblDestinos->text(), QString());
 
     // The lot picker: lots of the line's company on the date in the box.
@@ -299,7 +296,7 @@ TEST_F(Window, ABadListLineStopsTheViewAndKeepsTheLists) {
 
 TEST_F(Window, ADatabaseErrorEndsTheViewWithTheServersMessage) {
     show();
-    exec(session.connection(), QStringLiteral("DROP TABLE ZERIM_MAT.CAMARA"));
+    session.plant.db().exec(QStringLiteral("DROP TABLE ZERIM_MAT__CAMARA"));
     ui::MessageRecorder messages;
     window->B_Visualiza->click();
     EXPECT_TRUE(outputCalls.empty());
