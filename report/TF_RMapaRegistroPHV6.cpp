@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace {
 
@@ -38,8 +39,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, 
                   bool rightAligned) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setGeometry(geometry);
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    // The design's captions size themselves to their text; the fonts here run a little
+    // wider, so a caption keeps its right edge (next to its control) and grows leftwards.
+    const int width = std::max(geometry.width(), label->sizeHint().width());
+    label->setGeometry(geometry.right() + 1 - width, geometry.top(), width, geometry.height());
     return label;
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -24,6 +25,10 @@ struct ClockCase {
     qint64 serverMinusLocalMs;
     bool agree;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClockCheck : public ::testing::TestWithParam<ClockCase> {};
 

@@ -82,6 +82,10 @@ struct ListCase {
     QString error;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListLoading : public WindowFixture, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(ListLoading, StagesTheTypedLines) {
