@@ -2,6 +2,7 @@
 // unwound into a C host would end its process.
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
+#include "host/ReportEntry.h"
 #include "host/SessionSync.h"
 #include "host/r10ph.h"
 #include "platform/db/Query.h"
@@ -68,10 +69,8 @@ R10PH_EXPORT const char* R10PH_STDCALL SetEmpresa(double codigo) {
 
 R10PH_EXPORT const char* R10PH_REGISTER Ex_F_RMapaRegistroPHV6(int32_t, int32_t modal) {
     return guarded([&] {
-        (void)(modal & 0xFF);
-        host::Module::instance().library();
-        throw std::runtime_error(
-            "O relatório R10 ainda não está disponível nesta versão do módulo.");
+        host::Module::instance().library(); // refuses after LibExit
+        host::abrirRelatorioPH((modal & 0xFF) != 0);
     });
 }
 

@@ -516,7 +516,8 @@ SELECT  A.CLASSIFICACAO_RASTREABILIDADE
           ,MATURACAO
  ORDER BY CLASSIFICACAO_RASTREABILIDADE)__");
 
-const QString qLegendaAnomalias = QStringLiteral(R"__(SELECT MD.CODIGO, MD.DESCRICAO , SUM(CL.NUMERO) QTDE
+const QString qLegendaAnomalias =
+    QStringLiteral(R"__(SELECT MD.CODIGO, MD.DESCRICAO , SUM(CL.NUMERO) QTDE
   FROM ZERIM_PEC.MOTIVO_DESCLASSIFICACAO MD, ZERIM.CLAUSULA_IN CL
  WHERE TO_CHAR(CL.CARACTER) = MD.CODIGO
    AND CL.CHAVE = 6
@@ -525,20 +526,24 @@ const QString qLegendaAnomalias = QStringLiteral(R"__(SELECT MD.CODIGO, MD.DESCR
 
 // The pieces of the destino picker text; values go between them.
 const QStringList DestinoPickerPieces = {
-    QStringLiteral(R"__(select 0 SEL       ,d.sigla "Destino"       ,d.descricao "Descrição"       , d.ativo     from zerim_pec.destino_abate d  where d.tipo_destino = 'P'    and not exists (select 1 from zerim.clausula_in c where c.chave = 3 and c.caracter = d.sigla)  order by prioridade )__"),
+    QStringLiteral(
+        R"__(select 0 SEL       ,d.sigla "Destino"       ,d.descricao "Descrição"       , d.ativo     from zerim_pec.destino_abate d  where d.tipo_destino = 'P'    and not exists (select 1 from zerim.clausula_in c where c.chave = 3 and c.caracter = d.sigla)  order by prioridade )__"),
 };
 
 // The pieces of the lote picker text; values go between them.
 const QStringList LotePickerPieces = {
-    QStringLiteral(R"__(select 0 SEL       ,l.sequencia "Sequência"      ,'( '||l.sequencia||' )'||zerim_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - '||zerim_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) "Propriedade Rural"    from zerim_pec.lote_abate l       ,zerim_pec.ordem_compra_gado o  where l.id_ordem_compra_gado = o.id_ordem_compra_gado    and o.codigo_empresa = )__"),
+    QStringLiteral(
+        R"__(select 0 SEL       ,l.sequencia "Sequência"      ,'( '||l.sequencia||' )'||zerim_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - '||zerim_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) "Propriedade Rural"    from zerim_pec.lote_abate l       ,zerim_pec.ordem_compra_gado o  where l.id_ordem_compra_gado = o.id_ordem_compra_gado    and o.codigo_empresa = )__"),
     QStringLiteral(R"__(   and l.data =  )__"),
-    QStringLiteral(R"__(   and not exists (select 1 from zerim.clausula_in c where c.chave = 4 and c.numero = l.sequencia) )__"),
+    QStringLiteral(
+        R"__(   and not exists (select 1 from zerim.clausula_in c where c.chave = 4 and c.numero = l.sequencia) )__"),
     QStringLiteral(R"__( order by l.sequencia )__"),
 };
 
 // The pieces of the camara picker text; values go between them.
 const QStringList CamaraPickerPieces = {
-    QStringLiteral(R"__(SELECT 0 SEL,        C.CODIGO_CAMARA "Código",        C.DESCRICAO "Descrição" ,        C.ATIVO                     FROM ZERIM_MAT.CAMARA C  WHERE  C.TIPO_CAMARA = 'C'   AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM ZERIM.CLAUSULA_IN C WHERE C.CHAVE = 1)    AND EXISTS (SELECT 1                   FROM ZERIM_MAT.ENDERECO_ALMOXARIFADO E                      ,ZERIM_MAT.ALMOXARIFADO A                 WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO                   AND A.CODIGO_EMPRESA = )__"),
+    QStringLiteral(
+        R"__(SELECT 0 SEL,        C.CODIGO_CAMARA "Código",        C.DESCRICAO "Descrição" ,        C.ATIVO                     FROM ZERIM_MAT.CAMARA C  WHERE  C.TIPO_CAMARA = 'C'   AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM ZERIM.CLAUSULA_IN C WHERE C.CHAVE = 1)    AND EXISTS (SELECT 1                   FROM ZERIM_MAT.ENDERECO_ALMOXARIFADO E                      ,ZERIM_MAT.ALMOXARIFADO A                 WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO                   AND A.CODIGO_EMPRESA = )__"),
     QStringLiteral(R"__(                  AND E.ID_CAMARA = C.ID_CAMARA) )__"),
     QStringLiteral(R"__(   AND EXISTS (SELECT 1  )__"),
     QStringLiteral(R"__(                FROM ZERIM_PEC.HISTORICO_ABERTURA_CAMARA H )__"),

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace report {
+
+// The platform's failed text-to-number conversion; its message names the text.
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The platform's standard text-to-integer conversion: leading blanks and one sign are
+// accepted, then decimal digits to the end; anything else (trailing blanks included) or a
+// value outside 32 bits fails with "'<text>' is not a valid integer value".
+int StrToInt(const QString& text);
+
+} // namespace report
