@@ -61,7 +61,9 @@ TEST_F(ViewerTest, FollowsGenerationFirstPageThenPageDescription) {
     SyntheticReport r(4);
     viewer->SetReport(&r.report);
     QStringList statuses;
-    QObject::connect(viewer.get(), &Viewer::statusChanged, [&] { statuses << viewer->Status(); });
+    QObject listening; // ends the connection before the list goes
+    QObject::connect(viewer.get(), &Viewer::statusChanged, &listening,
+                     [&] { statuses << viewer->Status(); });
     QSignalSpy pages(viewer.get(), &Viewer::pageChanged);
     r.report.generate();
     ASSERT_EQ(viewer->pageCount(), 4);
