@@ -17,6 +17,9 @@ namespace {
 QString str(const char* s) {
     return QString::fromUtf8(s);
 }
+const QString& str(const QString& s) {
+    return s;
+}
 QVariant text(const char* s) {
     return QVariant(QString::fromUtf8(s));
 }
@@ -298,10 +301,10 @@ TEST_F(Report, LegendsFromTheStagedSelection) {
 }
 
 // The pickers' statements, composed as the window composes them.
-QString join(const char* const* pieces, size_t n, const std::map<size_t, QString>& after) {
+QString join(const QStringList& pieces, const std::map<qsizetype, QString>& after) {
     QString s;
-    for (size_t k = 0; k < n; ++k) {
-        s += str(pieces[k]);
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        s += pieces[k];
         if (const auto it = after.find(k); it != after.end())
             s += it->second;
     }
@@ -315,15 +318,13 @@ QString quoted(const QString& v) {
 }
 
 QString destinos() {
-    return join(report::pickerDestinos, std::size(report::pickerDestinos), {});
+    return join(report::pickerDestinos, {});
 }
 QString lotes(const QString& company, const QString& date) {
-    return join(report::pickerLotes, std::size(report::pickerLotes),
-                {{0, company}, {1, quoted(date)}});
+    return join(report::pickerLotes, {{0, company}, {1, quoted(date)}});
 }
 QString camaras(const QString& company, const QString& date) {
-    return join(report::pickerCamaras, std::size(report::pickerCamaras),
-                {{0, company}, {5, quoted(date)}});
+    return join(report::pickerCamaras, {{0, company}, {5, quoted(date)}});
 }
 
 // The search dialog's statement around a picker's text.
