@@ -12,29 +12,29 @@ namespace {
 
 using namespace plantdb::dialect;
 
-const std::pair<const char*, const char*> statements[] = {
-    {"linhaProducao", test::report::linhaProducao},
-    {"relatorio", test::report::relatorio},
-    {"relatorioItem", test::report::relatorioItem},
-    {"total", test::report::total},
-    {"lotes", test::report::lotes},
-    {"anomalias", test::report::anomalias},
-    {"legenda", test::report::legenda},
-    {"legendaAnomalias", test::report::legendaAnomalias},
+const std::pair<const char*, const QString*> statements[] = {
+    {"linhaProducao", &test::report::linhaProducao},
+    {"relatorio", &test::report::relatorio},
+    {"relatorioItem", &test::report::relatorioItem},
+    {"total", &test::report::total},
+    {"lotes", &test::report::lotes},
+    {"anomalias", &test::report::anomalias},
+    {"legenda", &test::report::legenda},
+    {"legendaAnomalias", &test::report::legendaAnomalias},
 };
 
-void uncached(benchmark::State& state, const char* sql) {
+void uncached(benchmark::State& state, const QString* sql) {
     test::TestDatabase db;
-    const QString text = QString::fromUtf8(sql);
+    const QString& text = *sql;
     for (auto _ : state) {
         Translator fresh(db.catalog());
         benchmark::DoNotOptimize(fresh.translate(text).sql.size());
     }
 }
 
-void cached(benchmark::State& state, const char* sql) {
+void cached(benchmark::State& state, const QString* sql) {
     test::TestDatabase db;
-    const QString text = QString::fromUtf8(sql);
+    const QString& text = *sql;
     db.translator().translate(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(db.translator().translate(text).sql.size());
@@ -47,9 +47,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[k], "--dump") == 0) {
             test::TestDatabase db;
             for (const auto& [name, sql] : statements)
-                std::printf(
-                    "-- %s\n%s\n\n", name,
-                    db.translator().translate(QString::fromUtf8(sql)).sql.toUtf8().constData());
+                std::printf("-- %s\n%s\n\n", name,
+                            db.translator().translate(*sql).sql.toUtf8().constData());
             return 0;
         }
     }
