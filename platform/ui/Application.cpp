@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -33,9 +35,12 @@ struct State {
 // Never destroyed on its own: Qt's application object cannot be torn down from the exit
 // handlers (Qt's own globals may already be gone by then). Unloading releases it through
 // releaseApplication(); at process exit the system reclaims it.
+State* currentState = nullptr;
+
 State& state() {
-    static State& s = *new State;
-    return s;
+    if (!currentState)
+        currentState = std::make_unique<State>().release();
+    return *currentState;
 }
 
 // The forms name the Windows system fonts; map them to the metric-compatible families.
@@ -107,7 +112,11 @@ void destroyOwned(QObject* object) {
 }
 
 void releaseApplication() {
-    state().release();
+    // Nothing to free when no window was ever needed; the state goes with what it held, so
+    // an unloaded module leaves nothing behind.
+    std::unique_ptr<State> released(std::exchange(currentState, nullptr));
+    if (released)
+        released->release();
 }
 
 } // namespace ui
