@@ -1,3 +1,4 @@
+#include "forms/TCF_Preview7.h"
 #include "platform/reporting/Components.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Units.h"
@@ -170,6 +171,44 @@ TEST_F(Layout, ExportsAPdf) {
     QFile pdf(target);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+}
+
+} // namespace
+
+namespace {
+
+// The output a new window takes shows the register in the preview window.
+TEST_F(Layout, TheWindowsDefaultOutputPreviewsTheRegister) {
+    window->setReportOutput(nullptr);
+    window->ImprimiDataEmissao = true;
+    show();
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->DBLookupComboBoxLinha->setKeyValue(70);
+    int pages = -1;
+    bool seen = false;
+    int polls = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
+        if (!preview) {
+            if (++polls > 250)
+                closer.stop(); // never shown: the assertions below report it
+            return;
+        }
+        seen = true;
+        if (preview->Executed || ++polls > 250) {
+            const rpt::Report* shown = preview->ppViewer1->Report();
+            if (shown && shown->document())
+                pages = shown->document()->pageCount();
+            closer.stop();
+            preview->reject();
+        }
+    });
+    closer.start();
+    window->B_Visualiza->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(pages, 2);
 }
 
 } // namespace
