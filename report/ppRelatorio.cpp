@@ -230,7 +230,9 @@ void RelatorioLayout::buildDetail() {
 
     ppSubReport3 = detail->add<SubReport>(QStringLiteral("ppSubReport3"));
     ppSubReport3->setBounds(0, mm(1), mm(kPageWidth), mm(2));
-    ppSubReport3->setKeepTogether(true);
+    // Not kept together: a chamber's readings seldom fit one page, and moving the table
+    // after a break would leave the chamber's first page with nothing but its header.
+    ppSubReport3->setKeepTogether(false);
     ChildReport* readings = ppSubReport3->report();
     readings->setDataPipeline(&ppBDEPipeline2);
     PageSetup setup = PageSetup::a4(Orientation::Landscape);

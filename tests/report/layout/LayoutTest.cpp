@@ -212,3 +212,55 @@ TEST_F(Layout, TheWindowsDefaultOutputPreviewsTheRegister) {
 }
 
 } // namespace
+
+namespace {
+
+// Readings of one chamber that fill both columns of a page go on to the next page, under
+// the chamber header printed again.
+TEST_F(Layout, ALongChamberRepeatsItsHeaderOnTheNextPage) {
+    auto& db = session.plant.db();
+    for (int n = 0; n < 90; ++n) {
+        db.insert(QStringLiteral("ZERIM_PEC.REGISTRO_ABATE"),
+                  {{QStringLiteral("ID_REGISTRO_ABATE"), 200 + n},
+                   {QStringLiteral("ID_LOTE_ABATE"), 40},
+                   {QStringLiteral("CODIGO_EMPRESA"), 1},
+                   {QStringLiteral("SEQUENCIA_ABATE"), 10 + n},
+                   {QStringLiteral("RESULTADO_CLASSIFICACAO"), QStringLiteral("EX")},
+                   {QStringLiteral("ID_TIPIFICACAO"), 1}});
+        db.insert(QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"),
+                  {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA_ITEM"), 100 + n},
+                   {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 51},
+                   {QStringLiteral("ID_REGISTRO_ABATE"), 200 + n},
+                   {QStringLiteral("BANDA"), 1},
+                   {QStringLiteral("VALOR_PH"), 5.5 + n / 100.0},
+                   {QStringLiteral("ID_DESTINO_ABATE"), 2}});
+    }
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString second = QStringLiteral("2 - RESFRIAMENTO 2");
+    for (int p = 1; p < doc.pageCount(); ++p) {
+        const QStringList texts = textsOn(doc, p);
+        EXPECT_TRUE(texts.contains(second)) << p;
+        EXPECT_TRUE(
+            texts.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(doc.pageCount())))
+            << p;
+    }
+    // The first page of the long chamber is full: its column header tops both columns.
+    EXPECT_EQ(textsOn(doc, 1).count(QStringLiteral("Conforme Para")), 2);
+    // The totals and the reasons come once, at the chamber's end.
+    EXPECT_FALSE(textsOn(doc, 1).contains(QStringLiteral("Total de Meias Carcaças")));
+    EXPECT_TRUE(
+        textsOn(doc, doc.pageCount() - 1).contains(QStringLiteral("Total de Meias Carcaças")));
+    // For a look at the continuation pages (this drops the document above).
+    if (qEnvironmentVariableIsSet("R10_LAYOUT_LONG_PDF")) {
+        rpt::PrintSettings settings;
+        settings.toFile = true;
+        settings.fileName = qEnvironmentVariable("R10_LAYOUT_LONG_PDF");
+        layout.ppRelatorio.print(settings);
+    }
+}
+
+} // namespace
