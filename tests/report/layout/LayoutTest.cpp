@@ -264,3 +264,39 @@ TEST_F(Layout, ALongChamberRepeatsItsHeaderOnTheNextPage) {
 }
 
 } // namespace
+
+namespace {
+
+// Two openings of one chamber print two readings tables under one chamber header; the
+// footer's totals and legend are those of the second (a matured one here).
+TEST_F(Layout, TheChamberFooterBelongsToItsLastOpening) {
+    auto& db = session.plant.db();
+    db.insert(
+        QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"),
+        {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 52},
+         {QStringLiteral("ID_CAMARA"), 60},
+         {QStringLiteral("ID_LINHA_PRODUCAO"), 70},
+         {QStringLiteral("DATA_ABATE"), QDate(2026, 12, 15)},
+         {QStringLiteral("DATA_FECHAMENTO_CAMARA"), QDateTime(QDate(2026, 12, 15), QTime(9, 0))},
+         {QStringLiteral("DATA_ABERTURA_CAMARA"), QDateTime(QDate(2026, 12, 16), QTime(12, 0))},
+         {QStringLiteral("MATURACAO"), 1}});
+    db.insert(QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"),
+              {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA_ITEM"), 9},
+               {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 52},
+               {QStringLiteral("ID_REGISTRO_ABATE"), 101},
+               {QStringLiteral("BANDA"), 1},
+               {QStringLiteral("VALOR_PH"), 5.8},
+               {QStringLiteral("ID_DESTINO_ABATE"), 2}});
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QStringList first = textsOn(doc, 0);
+    EXPECT_EQ(first.count(QStringLiteral("1 - RESFRIAMENTO 1")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("Conforme Para")), 2);
+    EXPECT_EQ(first.count(QStringLiteral("Total de Meias Carcaças")), 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("pH Aceito Maturacao")));
+}
+
+} // namespace
