@@ -1,29 +1,40 @@
 #include "report/ReportOutput.h"
 
-#include "platform/ui/Messages.h"
+#include "forms/TCF_Preview7.h"
+#include "report/TF_RMapaRegistroPHV6.h"
+#include "report/ppRelatorio.h"
 
 namespace report {
 
 namespace {
 
-// Stands in while the layout is not built: the data set is open, but there is nothing to
-// draw it with yet, and the user is told so instead of seeing nothing.
-class LayoutMissingOutput : public ReportOutput {
+// Draws the register with the layout of the window it is asked for. The layout is built
+// on first use and kept for the window's lifetime (the logo is fetched once per window).
+class LayoutOutput : public ReportOutput {
 public:
-    void preview(TF_RMapaRegistroPHV6&) override { tell(); }
-    void print(TF_RMapaRegistroPHV6&) override { tell(); }
+    void preview(TF_RMapaRegistroPHV6& window) override {
+        RelatorioLayout& layout = layoutFor(window);
+        TCF_Preview7 preview(&window);
+        preview.Execute(&layout.ppRelatorio);
+    }
+    void print(TF_RMapaRegistroPHV6& window) override {
+        layoutFor(window).ppRelatorio.print(&window);
+    }
 
 private:
-    static void tell() {
-        ui::showInformation(
-            QStringLiteral("O leiaute do relatório ainda não está disponível nesta versão."));
+    RelatorioLayout& layoutFor(TF_RMapaRegistroPHV6& window) {
+        if (!layout_ || &layout_->window() != &window)
+            layout_ = std::make_unique<RelatorioLayout>(window);
+        return *layout_;
     }
+
+    std::unique_ptr<RelatorioLayout> layout_;
 };
 
 } // namespace
 
 std::unique_ptr<ReportOutput> defaultReportOutput() {
-    return std::make_unique<LayoutMissingOutput>();
+    return std::make_unique<LayoutOutput>();
 }
 
 } // namespace report

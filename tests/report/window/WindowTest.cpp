@@ -311,17 +311,6 @@ TEST_F(Window, ADatabaseErrorEndsTheViewWithTheServersMessage) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(Window, WithoutALayoutTheUserIsTold) {
-    window->setReportOutput(nullptr);
-    show();
-    ui::MessageRecorder messages;
-    window->B_Visualiza->click();
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].kind, ui::MessageKind::Information);
-    EXPECT_EQ(messages.messages()[0].text,
-              QStringLiteral("O leiaute do relatório ainda não está disponível nesta versão."));
-}
-
 TEST_F(Window, TheLegendsAreStagedForTheWindowsSelection) {
     show();
     window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/reporting/Report.h"
+#include "platform/reporting/db/DataSetPipeline.h"
+
+#include <QObject>
+
+class TF_RMapaRegistroPHV6;
+
+namespace rpt {
+class DBText;
+class Image;
+class Label;
+class Shape;
+class SubReport;
+class SystemVariable;
+} // namespace rpt
+
+namespace report {
+
+// The pH register as it prints: the report `ppRelatorio`, its six pipelines over the window's
+// data sets and the band handlers that re-query them while pages are generated. It lives
+// as long as its window (the logo is fetched once per window) and reads the window's
+// fields and data sets at generation time, so one instance serves every view and print.
+class RelatorioLayout {
+public:
+    explicit RelatorioLayout(TF_RMapaRegistroPHV6& window);
+    RelatorioLayout(const RelatorioLayout&) = delete;
+    RelatorioLayout& operator=(const RelatorioLayout&) = delete;
+
+    TF_RMapaRegistroPHV6& window() const { return window_; }
+
+    // Declared before the report: its components point at them.
+    rpt::DataSetPipeline ppBDEPipeline1, ppBDEPipeline2, ppBDEPipeline3, ppBDEPipeline4,
+        ppBDEPipeline5, ppBDEPipeline6;
+    rpt::Report ppRelatorio;
+
+    // Components the handlers (and tests) reach; all owned by the report.
+    rpt::Image* ppImage1 = nullptr;
+    rpt::Label* ppLblProcedencia = nullptr;
+    rpt::Label* ppLblLote = nullptr;
+    rpt::Label* ppLblCamara = nullptr;
+    rpt::Label* ppLabel7 = nullptr;
+    rpt::SystemVariable* ppSystemVariable1 = nullptr;
+    rpt::SystemVariable* ppSystemVariable2 = nullptr;
+    rpt::Shape* ppShape18 = nullptr;
+    rpt::DBText* ppDBText24 = nullptr;
+    rpt::SubReport* ppSubReport1 = nullptr;
+    rpt::SubReport* ppSubReport2 = nullptr;
+    rpt::SubReport* ppSubReport3 = nullptr;
+    rpt::SubReport* ppSubReport4 = nullptr;
+    rpt::SubReport* ppSubReport5 = nullptr;
+
+    // Band handlers.
+    void ppRelatorioBeforePrint(QObject* Sender);
+    void ppHeaderBand1BeforePrint(QObject* Sender);
+    void ppGroupHeaderBand1BeforePrint(QObject* Sender);
+    void ppDetailBand1BeforePrint(QObject* Sender);
+    void ppDetailBand5BeforePrint(QObject* Sender);
+    void ppSummaryBand2BeforePrint(QObject* Sender);
+    void ppSummaryBand1BeforePrint(QObject* Sender);
+
+private:
+    void buildPageHeader();
+    void buildGroup();
+    void buildDetail();
+    void buildGroupFooter(rpt::Band* footer);
+    void buildPageFooter();
+    void buildSummary();
+
+    TF_RMapaRegistroPHV6& window_;
+};
+
+} // namespace report

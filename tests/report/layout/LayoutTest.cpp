@@ -1,0 +1,302 @@
+#include "forms/TCF_Preview7.h"
+#include "platform/reporting/Components.h"
+#include "platform/reporting/Page.h"
+#include "platform/reporting/Units.h"
+#include "report/WindowControls.h"
+#include "report/ppRelatorio.h"
+#include "tests/report/window/WindowFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace windowtest;
+
+// A second chamber with its own opening, and a reading without anomalies beside the one
+// that has them, so the register has two chamber groups and both cell colours.
+void addSecondChamber(plantdb::PlantDatabase& db) {
+    db.insert(QStringLiteral("ZERIM_PEC.TIPIFICACAO_GADO"),
+              {{QStringLiteral("ID_TIPIFICACAO_GADO"), 1},
+               {QStringLiteral("SIGLA"), QStringLiteral("B")},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("BOI")},
+               {QStringLiteral("GRAXARIA"), 0}});
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__REGISTRO_ABATE SET ID_TIPIFICACAO = 1"));
+    db.insert(QStringLiteral("ZERIM_PEC.CONFORMIDADE_DESTINO"),
+              {{QStringLiteral("ID_REGISTRO_ABATE"), 101},
+               {QStringLiteral("BANDA"), QStringLiteral("A")},
+               {QStringLiteral("ID_DESTINO_ABATE"), 2}});
+    db.insert(QStringLiteral("ZERIM_MAT.CAMARA"),
+              {{QStringLiteral("ID_CAMARA"), 61},
+               {QStringLiteral("CODIGO_CAMARA"), 7},
+               {QStringLiteral("NUMERO_CAMARA"), 2},
+               {QStringLiteral("DESCRICAO"), QStringLiteral("RESFRIAMENTO 2")},
+               {QStringLiteral("ATIVO"), 1},
+               {QStringLiteral("TIPO_CAMARA"), QStringLiteral("C")}});
+    db.insert(
+        QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"),
+        {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 51},
+         {QStringLiteral("ID_CAMARA"), 61},
+         {QStringLiteral("ID_LINHA_PRODUCAO"), 70},
+         {QStringLiteral("DATA_ABATE"), QDate(2026, 12, 15)},
+         {QStringLiteral("DATA_FECHAMENTO_CAMARA"), QDateTime(QDate(2026, 12, 15), QTime(8, 30))},
+         {QStringLiteral("DATA_ABERTURA_CAMARA"), QDateTime(QDate(2026, 12, 16), QTime(11, 0))},
+         {QStringLiteral("MATURACAO"), 1}});
+    struct Item {
+        int id, opening, record, side;
+        double ph;
+    };
+    for (const Item& i : {Item{2, 50, 101, 1, 5.61}, Item{3, 51, 101, 2, 5.9}})
+        db.insert(QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"),
+                  {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA_ITEM"), i.id},
+                   {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), i.opening},
+                   {QStringLiteral("ID_REGISTRO_ABATE"), i.record},
+                   {QStringLiteral("BANDA"), i.side},
+                   {QStringLiteral("VALOR_PH"), i.ph},
+                   {QStringLiteral("ID_DESTINO_ABATE"), 2}});
+}
+
+QStringList textsOn(const rpt::Document& doc, int page) {
+    QStringList out;
+    for (const rpt::PageItem& item : doc.page(page).items)
+        if (item.kind == rpt::ItemKind::Text)
+            out << doc.resolveText(doc.page(page), item);
+    return out;
+}
+
+bool inside(const rpt::PageItem& text, const rpt::PageItem& rect) {
+    return text.x >= rect.x && text.x + text.w <= rect.x + rect.w + 1 && text.y > rect.y &&
+           text.y <= rect.y + rect.h;
+}
+
+class Layout : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        addSecondChamber(session.plant.db());
+        session.sync(session.block());
+    }
+
+    // The window's own view staging with no list filter, then the register of it.
+    rpt::Document& generate(report::RelatorioLayout& layout) {
+        window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+        window->DBLookupComboBoxLinha->setKeyValue(70);
+        window->B_Visualiza->click();
+        return layout.ppRelatorio.generate();
+    }
+};
+
+TEST_F(Layout, ChambersStartPagesAndAnomaliesPrintRed) {
+    show();
+    window->ImprimiDataEmissao = true;
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(window->DataSets.cds_Relatorio.recordCount(), 2);
+    ASSERT_EQ(doc.pageCount(), 2);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QStringList texts = textsOn(doc, p);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Registro de pH em Meias Carcaças"))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("R10"))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Página %1 de 2").arg(p + 1))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Emissão:"))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("VERDALIS Software"))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("<Todas>"))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Total de Meias Carcaças"))) << p;
+    }
+    EXPECT_TRUE(textsOn(doc, 0).contains(QStringLiteral("1 - RESFRIAMENTO 1")));
+    EXPECT_FALSE(textsOn(doc, 0).contains(QStringLiteral("2 - RESFRIAMENTO 2")));
+    EXPECT_TRUE(textsOn(doc, 1).contains(QStringLiteral("2 - RESFRIAMENTO 2")));
+    EXPECT_TRUE(textsOn(doc, 1).contains(QStringLiteral("Motivo Desclassificações")));
+
+    // Chamber 1 has one reading with anomalies and one without: one red cell with white
+    // text, and the other cell white again with black text.
+    const auto& items = doc.page(0).items;
+    std::vector<rpt::PageItem> red, white;
+    for (const rpt::PageItem& i : items)
+        if (i.kind == rpt::ItemKind::Rect && (i.flags & rpt::PageItem::HasFill) &&
+            i.w == rpt::mm(55.8)) {
+            if (i.fill == QColor(Qt::red).rgb())
+                red.push_back(i);
+            else if (i.fill == QColor(Qt::white).rgb())
+                white.push_back(i);
+        }
+    ASSERT_EQ(red.size(), 1u);
+    ASSERT_EQ(white.size(), 1u);
+    int whiteTexts = 0, blackTexts = 0;
+    for (const rpt::PageItem& i : items) {
+        if (i.kind != rpt::ItemKind::Text)
+            continue;
+        if (inside(i, red[0])) {
+            EXPECT_EQ(i.color, QColor(Qt::white).rgb()) << i.text.toStdString();
+            ++whiteTexts;
+        } else if (inside(i, white[0])) {
+            EXPECT_EQ(i.color, QColor(Qt::black).rgb()) << i.text.toStdString();
+            ++blackTexts;
+        }
+    }
+    EXPECT_GT(whiteTexts, 0);
+    EXPECT_GT(blackTexts, 0);
+}
+
+TEST_F(Layout, EmissionFlagOffHidesTheDateButNotUserOrPage) {
+    show();
+    window->ImprimiDataEmissao = false;
+    report::RelatorioLayout layout(*window);
+    // A logo that cannot be read leaves the box empty; the report still prints.
+    rpt::Document& doc = generate(layout);
+    ASSERT_GT(doc.pageCount(), 0);
+    const QStringList texts = textsOn(doc, 0);
+    EXPECT_FALSE(texts.contains(QStringLiteral("Emissão:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Usuario:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Página 1 de %1").arg(doc.pageCount())));
+    EXPECT_EQ(layout.ppImage1->tag(), 1);
+}
+
+TEST_F(Layout, ExportsAPdf) {
+    show();
+    window->ImprimiDataEmissao = true;
+    report::RelatorioLayout layout(*window);
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->DBLookupComboBoxLinha->setKeyValue(70);
+    window->B_Visualiza->click();
+    QTemporaryDir dir;
+    const QString target = qEnvironmentVariableIsSet("R10_LAYOUT_PDF")
+                               ? qEnvironmentVariable("R10_LAYOUT_PDF")
+                               : dir.filePath(QStringLiteral("r10.pdf"));
+    rpt::PrintSettings settings;
+    settings.toFile = true;
+    settings.fileType = rpt::FileType::Pdf;
+    settings.fileName = target;
+    layout.ppRelatorio.print(settings);
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+}
+
+} // namespace
+
+namespace {
+
+// The output a new window takes shows the register in the preview window.
+TEST_F(Layout, TheWindowsDefaultOutputPreviewsTheRegister) {
+    window->setReportOutput(nullptr);
+    window->ImprimiDataEmissao = true;
+    show();
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->DBLookupComboBoxLinha->setKeyValue(70);
+    int pages = -1;
+    bool seen = false;
+    int polls = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
+        if (!preview) {
+            if (++polls > 250)
+                closer.stop(); // never shown: the assertions below report it
+            return;
+        }
+        seen = true;
+        if (preview->Executed || ++polls > 250) {
+            const rpt::Report* shown = preview->ppViewer1->Report();
+            if (shown && shown->document())
+                pages = shown->document()->pageCount();
+            closer.stop();
+            preview->reject();
+        }
+    });
+    closer.start();
+    window->B_Visualiza->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(pages, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Readings of one chamber that fill both columns of a page go on to the next page, under
+// the chamber header printed again.
+TEST_F(Layout, ALongChamberRepeatsItsHeaderOnTheNextPage) {
+    auto& db = session.plant.db();
+    for (int n = 0; n < 90; ++n) {
+        db.insert(QStringLiteral("ZERIM_PEC.REGISTRO_ABATE"),
+                  {{QStringLiteral("ID_REGISTRO_ABATE"), 200 + n},
+                   {QStringLiteral("ID_LOTE_ABATE"), 40},
+                   {QStringLiteral("CODIGO_EMPRESA"), 1},
+                   {QStringLiteral("SEQUENCIA_ABATE"), 10 + n},
+                   {QStringLiteral("RESULTADO_CLASSIFICACAO"), QStringLiteral("EX")},
+                   {QStringLiteral("ID_TIPIFICACAO"), 1}});
+        db.insert(QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"),
+                  {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA_ITEM"), 100 + n},
+                   {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 51},
+                   {QStringLiteral("ID_REGISTRO_ABATE"), 200 + n},
+                   {QStringLiteral("BANDA"), 1},
+                   {QStringLiteral("VALOR_PH"), 5.5 + n / 100.0},
+                   {QStringLiteral("ID_DESTINO_ABATE"), 2}});
+    }
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString second = QStringLiteral("2 - RESFRIAMENTO 2");
+    for (int p = 1; p < doc.pageCount(); ++p) {
+        const QStringList texts = textsOn(doc, p);
+        EXPECT_TRUE(texts.contains(second)) << p;
+        EXPECT_TRUE(
+            texts.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(doc.pageCount())))
+            << p;
+    }
+    // The first page of the long chamber is full: its column header tops both columns.
+    EXPECT_EQ(textsOn(doc, 1).count(QStringLiteral("Conforme Para")), 2);
+    // The totals and the reasons come once, at the chamber's end.
+    EXPECT_FALSE(textsOn(doc, 1).contains(QStringLiteral("Total de Meias Carcaças")));
+    EXPECT_TRUE(
+        textsOn(doc, doc.pageCount() - 1).contains(QStringLiteral("Total de Meias Carcaças")));
+    // For a look at the continuation pages (this drops the document above).
+    if (qEnvironmentVariableIsSet("R10_LAYOUT_LONG_PDF")) {
+        rpt::PrintSettings settings;
+        settings.toFile = true;
+        settings.fileName = qEnvironmentVariable("R10_LAYOUT_LONG_PDF");
+        layout.ppRelatorio.print(settings);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two openings of one chamber print two readings tables under one chamber header; the
+// footer's totals and legend are those of the second (a matured one here).
+TEST_F(Layout, TheChamberFooterBelongsToItsLastOpening) {
+    auto& db = session.plant.db();
+    db.insert(
+        QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"),
+        {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 52},
+         {QStringLiteral("ID_CAMARA"), 60},
+         {QStringLiteral("ID_LINHA_PRODUCAO"), 70},
+         {QStringLiteral("DATA_ABATE"), QDate(2026, 12, 15)},
+         {QStringLiteral("DATA_FECHAMENTO_CAMARA"), QDateTime(QDate(2026, 12, 15), QTime(9, 0))},
+         {QStringLiteral("DATA_ABERTURA_CAMARA"), QDateTime(QDate(2026, 12, 16), QTime(12, 0))},
+         {QStringLiteral("MATURACAO"), 1}});
+    db.insert(QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM"),
+              {{QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA_ITEM"), 9},
+               {QStringLiteral("ID_HISTORICO_ABERTURA_CAMARA"), 52},
+               {QStringLiteral("ID_REGISTRO_ABATE"), 101},
+               {QStringLiteral("BANDA"), 1},
+               {QStringLiteral("VALOR_PH"), 5.8},
+               {QStringLiteral("ID_DESTINO_ABATE"), 2}});
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QStringList first = textsOn(doc, 0);
+    EXPECT_EQ(first.count(QStringLiteral("1 - RESFRIAMENTO 1")), 1);
+    EXPECT_EQ(first.count(QStringLiteral("Conforme Para")), 2);
+    EXPECT_EQ(first.count(QStringLiteral("Total de Meias Carcaças")), 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("pH Aceito Maturacao")));
+}
+
+} // namespace
