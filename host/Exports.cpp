@@ -5,7 +5,6 @@
 #include "host/ReportEntry.h"
 #include "host/SessionSync.h"
 #include "host/r10ph.h"
-#include "platform/db/Query.h"
 #include "session/TGlobal_Library.h"
 
 #include <exception>
@@ -60,10 +59,7 @@ R10PH_EXPORT const char* R10PH_REGISTER DBSyncXE(int32_t, int32_t, const char* b
 
 R10PH_EXPORT const char* R10PH_STDCALL SetEmpresa(double codigo) {
     return guarded([&] {
-        db::Query query(&host::Module::instance().library().DBXConnection);
-        query.setSql(QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:empresa); END;"));
-        query.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
-        query.execSql();
+        host::setEmpresa(host::Module::instance().library().DBXConnection, codigo);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "host/SessionSync.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 namespace host {
 
@@ -39,6 +40,13 @@ void applyConnectionBlock(db::Connection& connection, const ConnectionBlock& blo
         changed(connection);
         params.remove(company);
     }
+}
+
+void setEmpresa(db::Connection& connection, double codigo) {
+    db::Query query(&connection);
+    query.setSql(QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:empresa); END;"));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
+    query.execSql();
 }
 
 } // namespace host

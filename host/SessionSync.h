@@ -14,4 +14,7 @@ namespace host {
 // set-up runs again; a block that changes nothing leaves an open connection untouched.
 void applyConnectionBlock(db::Connection& connection, const ConnectionBlock& block);
 
+// SetEmpresa: the session's company becomes codigo (the server checks the user may see it).
+void setEmpresa(db::Connection& connection, double codigo);
+
 } // namespace host

@@ -1,6 +1,6 @@
 // The host program: loads the module the way the plant's host application does (dlopen and
 // the four exports), hands it a connection block and opens the report window.
-#include "apps/r10-host/DemoSetup.h"
+#include "apps/common/DemoSetup.h"
 #include "apps/r10-host/ModuleLoader.h"
 
 #include <QApplication>
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     QByteArray block;
     try {
         if (parser.isSet(demoOption)) {
-            block = r10host::prepareDemo();
+            block = apps::prepareDemo("r10-host");
         } else {
             QFile file(parser.value(blockOption));
             if (!file.open(QIODevice::ReadOnly))

@@ -30,6 +30,18 @@ DriverConnection& Connection::session() {
     return *session_;
 }
 
+void Connection::execute(const QString& sql, const BoundParams& params) {
+    DriverConnection& live = session();
+    ++statementsSent_;
+    live.execute(sql, params);
+}
+
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const BoundParams& params) {
+    DriverConnection& live = session();
+    ++statementsSent_;
+    return live.open(sql, params);
+}
+
 FieldType Connection::fieldTypeFor(const ColumnInfo& column) const {
     if (!ownMapRules)
         return column.sourceType;

@@ -2,15 +2,14 @@
 
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/DataTypes.h"
+#include "platform/db/Driver.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace db {
-
-class Driver;
-class DriverConnection;
 
 // A database connection: parameters, the data-type mapping rules applied to every result
 // column, and an after-connect event. The driver comes from the registry unless one is set.
@@ -43,12 +42,19 @@ public:
     // The live session; throws db::Error when the connection is not open.
     DriverConnection& session();
 
+    // Statements go to the server through these, so every one is counted.
+    void execute(const QString& sql, const BoundParams& params);
+    std::unique_ptr<Cursor> openCursor(const QString& sql, const BoundParams& params);
+    // Statements sent since the object was made (benchmarks count round trips with it).
+    std::uint64_t statementsSent() const { return statementsSent_; }
+
     FieldType fieldTypeFor(const ColumnInfo& column) const;
 
 private:
     ConnectionParams params_;
     std::shared_ptr<Driver> driver_;
     std::unique_ptr<DriverConnection> session_;
+    std::uint64_t statementsSent_ = 0;
 };
 
 } // namespace db

@@ -75,7 +75,7 @@ void Query::open() {
     if (active())
         close();
     Connection& conn = requireConnection();
-    auto cursor = conn.session().open(text(), boundParams());
+    auto cursor = conn.openCursor(text(), boundParams());
     const auto& columns = cursor->columns();
     std::vector<FieldDef> fields;
     fields.reserve(columns.size());
@@ -96,7 +96,7 @@ void Query::open() {
 
 void Query::execSql() {
     Connection& conn = requireConnection();
-    conn.session().execute(text(), boundParams());
+    conn.execute(text(), boundParams());
 }
 
 void Query::close() {

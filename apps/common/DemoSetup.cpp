@@ -1,4 +1,4 @@
-#include "apps/r10-host/DemoSetup.h"
+#include "apps/common/DemoSetup.h"
 
 #include "plantdb/PlantDatabase.h"
 
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace r10host {
+namespace apps {
 
-QByteArray prepareDemo() {
+QByteArray prepareDemo(const char* program) {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                         QStringLiteral("/r10ph");
     if (!QDir().mkpath(dir))
@@ -19,7 +19,7 @@ QByteArray prepareDemo() {
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                    QFileDevice::ExeOwner);
     const QString path = dir + QStringLiteral("/demo-plant.db");
-    std::fprintf(stderr, "r10-host: demo plant database %s\n", qPrintable(path));
+    std::fprintf(stderr, "%s: demo plant database %s\n", program, qPrintable(path));
     const auto demo = plantdb::prepareDemoDatabase(path);
     qputenv("R10_ROLE_NAME", demo.roleName.toUtf8());
     qputenv("R10_ROLE_PASSWORD", demo.rolePassword.toUtf8());
@@ -27,4 +27,4 @@ QByteArray prepareDemo() {
            "\r\nPASSWORD=" + demo.userPassword.toUtf8() + "\r\nDEFAULT COMPANY=1\r\n";
 }
 
-} // namespace r10host
+} // namespace apps

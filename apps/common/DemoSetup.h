@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 
-namespace r10host {
+namespace apps {
 
 // The demo plant database under the user's data folder (~/.local/share/r10ph/demo-plant.db),
 // created on first use. Every run gives the demo's accounts fresh random passwords, so no
 // password is ever written to disk: the connection block is returned in memory and the
 // role password reaches the module through this process's environment (R10_ROLE_PASSWORD),
-// which the module reads when it is loaded, after this. Throws std::exception on failure.
-QByteArray prepareDemo();
+// which the module reads when its session is made, after this. program names the caller
+// in the one line this writes to standard error. Throws std::exception on failure.
+QByteArray prepareDemo(const char* program);
 
-} // namespace r10host
+} // namespace apps

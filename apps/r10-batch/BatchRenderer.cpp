@@ -1,0 +1,115 @@
+#include "apps/r10-batch/BatchRenderer.h"
+
+#include "report/IntegerText.h"
+#include "report/PdfFileOutput.h"
+#include "report/TF_RMapaRegistroPHV6.h"
+#include "report/WindowControls.h"
+
+#include <QPlainTextEdit>
+#include <exception>
+#include <memory>
+
+namespace batch {
+
+namespace {
+
+// Stops the window's view before anything is written when the selection has no opening:
+// an empty register filed by a scheduler would look like a day without readings.
+class NonEmptyPdfOutput : public report::ReportOutput {
+public:
+    NonEmptyPdfOutput(const QString& fileName, const Progress& progress)
+        : pdf_(fileName, progress) {}
+    void preview(TF_RMapaRegistroPHV6& window) override {
+        openings_ = window.DataSets.cds_Relatorio.recordCount();
+        if (openings_ == 0)
+            throw BatchError(kNothingToPrint,
+                             QStringLiteral("Nenhuma leitura de pH para a linha %1 no abate de "
+                                            "%2 com os filtros escolhidos; nenhum arquivo foi "
+                                            "gravado.")
+                                 .arg(window.DBLookupComboBoxLinha->currentText(),
+                                      window.cxDateEditDataAbate->date().toString(
+                                          QStringLiteral("dd/MM/yyyy"))));
+        pdf_.preview(window);
+    }
+    void print(TF_RMapaRegistroPHV6& window) override { preview(window); }
+
+    int openings() const { return openings_; }
+    int pages() const { return pdf_.pageCount(); }
+
+private:
+    report::PdfFileOutput pdf_;
+    int openings_ = 0;
+};
+
+QString availableLines(TF_RMapaRegistroPHV6& window) {
+    QStringList lines;
+    db::DataSet& set = window.DataSets.cds_LinhaProducao;
+    for (int row = 0; row < set.recordCount(); ++row) {
+        set.setRecNo(row + 1);
+        lines << QStringLiteral("%1 (%2)").arg(
+                     set.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asString(),
+                     set.fieldByName(QStringLiteral("DESCRICAO")).asString());
+    }
+    return lines.isEmpty() ? QStringLiteral("nenhuma") : lines.join(QStringLiteral(", "));
+}
+
+void chooseLine(TF_RMapaRegistroPHV6& window, std::optional<double> line) {
+    if (window.DataSets.cds_LinhaProducao.isEmpty())
+        throw BatchError(kBadChoice,
+                         QStringLiteral("Nenhuma linha de produção ativa para o usuário."));
+    if (!line)
+        return; // the window's own choice: the first line
+    window.DBLookupComboBoxLinha->setKeyValue(*line);
+    if (window.DBLookupComboBoxLinha->keyValue() != *line || *line == 0)
+        throw BatchError(kBadChoice, QStringLiteral("Linha de produção %1 não encontrada. "
+                                                    "Linhas disponíveis: %2.")
+                                         .arg(QString::number(*line, 'f', 0),
+                                              availableLines(window)));
+    // Choosing a line in the list reads that company's emission rule.
+    window.DBLookupComboBoxLinhaCloseUp(window.DBLookupComboBoxLinha);
+}
+
+// Lots and chambers are numbers: the window would stop at the first bad line with the
+// platform's conversion message; here the option is named as well.
+void checkIntegers(const QStringList& entries, const char* option) {
+    for (const QString& entry : entries) {
+        try {
+            report::StrToInt(entry);
+        } catch (const std::exception& e) {
+            throw BatchError(kBadChoice, QStringLiteral("%1: %2").arg(QLatin1String(option),
+                                                                      QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+} // namespace
+
+RenderResult renderToPdf(const ReportChoices& choices, const QString& fileName,
+                         const Progress& progress) {
+    if (choices.situation < 0 || choices.situation > 2)
+        throw BatchError(kBadChoice, QStringLiteral("Situação inválida: %1 (0 Conforme, 1 Não "
+                                                    "Conforme, 2 Todas).")
+                                         .arg(choices.situation));
+    if (choices.slaughterDate && !choices.slaughterDate->isValid())
+        throw BatchError(kBadChoice, QStringLiteral("Data do abate inválida."));
+    checkIntegers(choices.lots, "--lots");
+    checkIntegers(choices.chambers, "--chambers");
+
+    TF_RMapaRegistroPHV6 window;
+    window.prepareShow(); // the defaults a showing sets: lines, today, "Todas", emission rule
+    chooseLine(window, choices.line);
+    if (choices.slaughterDate)
+        window.cxDateEditDataAbate->setDate(*choices.slaughterDate);
+    window.rgSituacao->setItemIndex(choices.situation);
+    window.edtDestinos->setPlainText(choices.destinations.join(QLatin1Char('\n')));
+    window.edtLote->setPlainText(choices.lots.join(QLatin1Char('\n')));
+    window.edtCamara->setPlainText(choices.chambers.join(QLatin1Char('\n')));
+
+    auto output = std::make_unique<NonEmptyPdfOutput>(fileName, progress);
+    NonEmptyPdfOutput& pdf = *output;
+    window.setReportOutput(std::move(output));
+    window.B_VisualizaClick(window.B_Visualiza);
+    return RenderResult{pdf.pages(), pdf.openings()};
+}
+
+} // namespace batch

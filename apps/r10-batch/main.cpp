@@ -1,0 +1,176 @@
+// The batch renderer: the R10 register straight to a PDF file, for daily filing from a
+// scheduler. It connects like the module does (connection block, optional company), fills
+// the report window's choices from the command line and runs the window's view into a file.
+#include "apps/common/DemoSetup.h"
+#include "apps/r10-batch/BatchRenderer.h"
+#include "host/ConnectionBlock.h"
+#include "host/Module.h"
+#include "host/SessionSync.h"
+#include "session/TGlobal_Library.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int fail(int code, const QString& message) {
+    std::fprintf(stderr, "r10-batch: %s\n", message.toLocal8Bit().constData());
+    return code;
+}
+
+// Progress on a terminal only: a scheduler's log gets the result line and nothing else.
+batch::Progress terminalProgress() {
+    if (!isatty(STDERR_FILENO))
+        return {};
+    return [](const QString& status) {
+        std::fprintf(stderr, "\r\033[K%s", status.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
+}
+
+void endProgressLine() {
+    if (isatty(STDERR_FILENO))
+        std::fputs("\r\033[K", stderr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Headless by nature: the report window is made but never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("r10-batch"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders the R10 pH register (Registro de pH em Meias Carcaças) to a PDF file."));
+    parser.addHelpOption();
+    const QCommandLineOption blockOption(
+        QStringLiteral("block"), QStringLiteral("Connection block file."), QStringLiteral("file"));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Use the demo plant database (created on first use)."));
+    const QCommandLineOption companyOption(
+        QStringLiteral("company"), QStringLiteral("Switch to this company after connecting."),
+        QStringLiteral("code"));
+    const QCommandLineOption lineOption(
+        QStringLiteral("line"),
+        QStringLiteral("Production line id (default: the first line, as in the window)."),
+        QStringLiteral("id"));
+    const QCommandLineOption dateOption(
+        QStringLiteral("date"),
+        QStringLiteral("Slaughter date, dd/mm/yyyy or yyyy-mm-dd (default: today)."),
+        QStringLiteral("date"));
+    const QCommandLineOption situationOption(
+        QStringLiteral("situation"),
+        QStringLiteral("conforme, nao-conforme or todas (default: todas)."),
+        QStringLiteral("situation"), QStringLiteral("todas"));
+    const QCommandLineOption destinationsOption(
+        QStringLiteral("destinations"),
+        QStringLiteral("Destination codes, separated by commas (repeatable)."),
+        QStringLiteral("list"));
+    const QCommandLineOption lotsOption(
+        QStringLiteral("lots"), QStringLiteral("Lot numbers, separated by commas (repeatable)."),
+        QStringLiteral("list"));
+    const QCommandLineOption chambersOption(
+        QStringLiteral("chambers"),
+        QStringLiteral("Chamber codes, separated by commas (repeatable)."),
+        QStringLiteral("list"));
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("PDF file to write (replaced if it exists)."),
+                                       QStringLiteral("file"));
+    parser.addOptions({blockOption, demoOption, companyOption, lineOption, dateOption,
+                       situationOption, destinationsOption, lotsOption, chambersOption,
+                       outOption});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(batch::kBadChoice, parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return batch::kOk;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(batch::kBadChoice, QStringLiteral("unexpected argument: %1")
+                                           .arg(parser.positionalArguments().first()));
+    if (parser.isSet(blockOption) == parser.isSet(demoOption))
+        return fail(batch::kBadChoice, QStringLiteral("give either --block FILE or --demo"));
+    if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
+        return fail(batch::kBadChoice, QStringLiteral("give the PDF file with --out FILE"));
+
+    batch::ReportChoices choices;
+    std::optional<double> company;
+    if (parser.isSet(companyOption)) {
+        bool ok = false;
+        company = parser.value(companyOption).toDouble(&ok);
+        if (!ok)
+            return fail(batch::kBadChoice, QStringLiteral("--company takes a number"));
+    }
+    if (parser.isSet(lineOption)) {
+        bool ok = false;
+        choices.line = parser.value(lineOption).toDouble(&ok);
+        if (!ok)
+            return fail(batch::kBadChoice, QStringLiteral("--line takes the line's id"));
+    }
+    if (parser.isSet(dateOption)) {
+        choices.slaughterDate = batch::parseSlaughterDate(parser.value(dateOption));
+        if (!choices.slaughterDate->isValid())
+            return fail(batch::kBadChoice,
+                        QStringLiteral("--date: \"%1\" is not a date (dd/mm/yyyy or yyyy-mm-dd)")
+                            .arg(parser.value(dateOption)));
+    }
+    const auto situation = batch::parseSituation(parser.value(situationOption));
+    if (!situation)
+        return fail(batch::kBadChoice,
+                    QStringLiteral("--situation: \"%1\" is not conforme, nao-conforme or todas")
+                        .arg(parser.value(situationOption)));
+    choices.situation = *situation;
+    for (const QString& v : parser.values(destinationsOption))
+        choices.destinations << batch::splitListOption(v);
+    for (const QString& v : parser.values(lotsOption))
+        choices.lots << batch::splitListOption(v);
+    for (const QString& v : parser.values(chambersOption))
+        choices.chambers << batch::splitListOption(v);
+
+    QByteArray block;
+    try {
+        if (parser.isSet(demoOption)) {
+            block = apps::prepareDemo("r10-batch");
+        } else {
+            QFile file(parser.value(blockOption));
+            if (!file.open(QIODevice::ReadOnly))
+                return fail(batch::kBadChoice,
+                            QStringLiteral("cannot read %1: %2")
+                                .arg(parser.value(blockOption), file.errorString()));
+            block = file.readAll();
+        }
+    } catch (const std::exception& e) {
+        return fail(batch::kFailed, QString::fromUtf8(e.what()));
+    }
+
+    host::Module& module = host::Module::instance();
+    int status = batch::kOk;
+    try {
+        module.load();
+        auto& connection = module.library().DBXConnection;
+        host::applyConnectionBlock(connection, host::ConnectionBlock::parse(block.constData()));
+        connection.open();
+        if (company)
+            host::setEmpresa(connection, *company);
+        const QString out = parser.value(outOption);
+        const batch::RenderResult result = batch::renderToPdf(choices, out, terminalProgress());
+        endProgressLine();
+        std::fprintf(stdout, "%s: %d page(s), %d chamber opening(s)\n",
+                     out.toLocal8Bit().constData(), result.pages, result.openings);
+    } catch (const batch::BatchError& e) {
+        endProgressLine();
+        status = fail(e.code(), QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        endProgressLine();
+        status = fail(batch::kFailed, QString::fromUtf8(e.what()));
+    }
+    module.unload();
+    return status;
+}

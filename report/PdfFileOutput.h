@@ -1,0 +1,37 @@
+#pragma once
+
+#include "report/ReportOutput.h"
+
+#include <QString>
+#include <functional>
+
+namespace report {
+
+class RelatorioLayout;
+
+// Writes the register to a PDF file instead of showing or printing it: what the batch
+// renderer hands the report window, so a scheduled run goes through the window's own view
+// path. The file appears complete or not at all: pages are written to a temporary file
+// beside it that replaces it only once the last page is out.
+class PdfFileOutput : public ReportOutput {
+public:
+    using Progress = std::function<void(const QString&)>;
+    explicit PdfFileOutput(QString fileName, Progress progress = {});
+    ~PdfFileOutput() override;
+
+    void preview(TF_RMapaRegistroPHV6& window) override { write(window); }
+    void print(TF_RMapaRegistroPHV6& window) override { write(window); }
+
+    // Pages of the last file written (0 before the first).
+    int pageCount() const { return pageCount_; }
+
+private:
+    void write(TF_RMapaRegistroPHV6& window);
+
+    QString fileName_;
+    Progress progress_;
+    std::unique_ptr<RelatorioLayout> layout_;
+    int pageCount_ = 0;
+};
+
+} // namespace report
