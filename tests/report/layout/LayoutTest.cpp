@@ -299,4 +299,35 @@ TEST_F(Layout, TheChamberFooterBelongsToItsLastOpening) {
     EXPECT_TRUE(first.contains(QStringLiteral("pH Aceito Maturacao")));
 }
 
+// Without a reason code staged the register ends without the reasons table, and a lot
+// numbered 0 leaves its cell of the chamber's lot grid blank.
+TEST_F(Layout, NoReasonsNoReasonsTableAndLotZeroIsBlank) {
+    auto& db = session.plant.db();
+    db.exec(QStringLiteral("DELETE FROM ZERIM_PEC__HISTORICO_ANOMALIA"));
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__LOTE_ABATE SET SEQUENCIA = 0 WHERE ID_LOTE_ABATE = 40"));
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(window->DataSets.cdsLegendaAnomalias.isEmpty());
+    EXPECT_FALSE(layout.ppSubReport5->isVisible());
+    for (int p = 0; p < doc.pageCount(); ++p)
+        EXPECT_FALSE(textsOn(doc, p).contains(QStringLiteral("Motivo Desclassificações"))) << p;
+
+    // The lot grid sits at the right of the chamber header, beyond every readings cell of a
+    // one-column table; the readings' own lot cells still print the 0.
+    int gridZeros = 0, readingZeros = 0;
+    for (const rpt::PageItem& i : doc.page(0).items) {
+        if (i.kind != rpt::ItemKind::Text || i.text != QStringLiteral("0"))
+            continue;
+        if (i.x > rpt::mm(6.35 + 231))
+            ++gridZeros;
+        else
+            ++readingZeros;
+    }
+    EXPECT_EQ(gridZeros, 0);
+    EXPECT_GT(readingZeros, 0);
+}
+
 } // namespace
