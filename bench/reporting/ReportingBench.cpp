@@ -7,6 +7,7 @@
 //                                   floor-pdf, floor-image) and prints one result line
 //   --rows N --groups N --out DIR   size of the report and where files go
 
+#include "bench/common/FloorReport.h"
 #include "platform/reporting/Pipeline.h"
 #include "platform/reporting/Renderer.h"
 #include "platform/reporting/Report.h"
@@ -31,27 +32,14 @@
 #include <vector>
 
 using namespace rpt;
+using bench::cpuSeconds;
+using bench::kCells;
+using bench::kRow;
+using bench::kWrapped;
+using bench::peakKb;
 
 namespace {
 
-struct Cell {
-    const char* caption;
-    double width; // mm
-    HAlign align;
-};
-
-const Cell kCells[] = {
-    {"Lote", 6.9, HAlign::Right},
-    {"Seq.", 8.2, HAlign::Center},
-    {"Banda", 8.7, HAlign::Center},
-    {"Habilitação", 15.9, HAlign::Center},
-    {"SISBOV", 19.8, HAlign::Center},
-    {"pH", 8.5, HAlign::Right},
-    {"Conforme Para", 55.8, HAlign::Center},
-    {"Motivo", 19.6, HAlign::Center},
-};
-constexpr int kWrapped = 6;
-constexpr double kRow = 3.2;
 const QStringList kFields = {"LOTE", "SEQ", "BANDA", "PROC", "SISBOV", "PH", "STATUS", "MOTIVO"};
 
 struct Data {
@@ -203,18 +191,6 @@ struct EngineReport {
     }
 };
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-long peakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 struct Result {
     double total = 0;
     double generate = 0;
@@ -253,96 +229,6 @@ Result runEngine(const Data& data, int groups, bool pdf, const QString& out) {
     return r;
 }
 
-// The same cells at fixed positions: two columns of fixed rows, page after page.
-Result runFloor(const Data& data, bool pdf, const QString& out) {
-    Result r;
-    QElapsedTimer timer;
-    timer.start();
-    const double dpi = pdf ? 1200 : 96;
-    const double k = dpi / 25.4; // pixels per mm
-    std::unique_ptr<QPdfWriter> writer;
-    if (pdf) {
-        writer = std::make_unique<QPdfWriter>(out + QStringLiteral("/floor.pdf"));
-        writer->setResolution(1200);
-        writer->setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-    }
-    QImage image;
-    if (!pdf) {
-        image = QImage(static_cast<int>(297 * k), static_cast<int>(210 * k), QImage::Format_RGB32);
-    }
-    QPainter painter;
-    auto beginPage = [&] {
-        if (pdf) {
-            if (r.pages == 0)
-                painter.begin(writer.get());
-            else
-                writer->newPage();
-        } else {
-            image.fill(Qt::white);
-            painter.begin(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-        }
-        ++r.pages;
-    };
-    auto endPage = [&] {
-        if (!pdf) {
-            painter.end();
-            if (r.pages == 1) {
-                image.save(out + QStringLiteral("/floor-page1.png"));
-                r.firstPage = timer.nsecsElapsed() / 1e6;
-            }
-        } else if (r.pages == 1) {
-            r.firstPage = timer.nsecsElapsed() / 1e6;
-        }
-    };
-    QFont font(resolveFamily(QStringLiteral("Arial")));
-    font.setPixelSize(static_cast<int>(std::lround(7 * dpi / 72)));
-    QFont small = font;
-    small.setPixelSize(static_cast<int>(std::lround(6 * dpi / 72)));
-    const double top = 6.35 + 12 + 6 + 5;
-    const double bottom = 210 - 6.35 - 8;
-    const int perColumn = static_cast<int>((bottom - top) / kRow);
-    const FormatSettings fs;
-    QPen pen(Qt::black, 0.265 * k);
-    int row = 0;
-    beginPage();
-    for (int i = 0; i < static_cast<int>(data.rows.size()); ++i) {
-        if (row == 2 * perColumn) {
-            endPage();
-            beginPage();
-            row = 0;
-        }
-        const double x0 = 6.35 + (row / perColumn) * 142.748;
-        const double y = top + (row % perColumn) * kRow;
-        double x = x0;
-        painter.setPen(pen);
-        for (int c = 0; c < 8; ++c) {
-            const QRectF box(x * k, y * k, kCells[c].width * k, kRow * k);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(box);
-            const QVariant& v = data.rows[i][c];
-            const QString text =
-                c == 5 ? formatFloat(QStringLiteral("#,0.00;-#,0.00"), v.toDouble(), fs)
-                       : v.toString();
-            painter.setFont(c == kWrapped ? small : font);
-            const int align = kCells[c].align == HAlign::Right    ? Qt::AlignRight
-                              : kCells[c].align == HAlign::Center ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
-            painter.drawText(box.adjusted(0.4 * k, 0.3 * k, -0.4 * k, 0),
-                             align | Qt::AlignTop | (c == kWrapped ? Qt::TextWordWrap : 0), text);
-            x += kCells[c].width;
-        }
-        ++row;
-    }
-    endPage();
-    if (pdf)
-        painter.end();
-    r.total = timer.nsecsElapsed() / 1e9;
-    r.render = r.total;
-    return r;
-}
-
 int runOne(const QString& mode, int rows, int groups, const QString& out) {
     const Data data = makeData(rows, groups);
     const long before = peakKb();
@@ -352,10 +238,13 @@ int runOne(const QString& mode, int rows, int groups, const QString& out) {
         r = runEngine(data, groups, true, out);
     else if (mode == QLatin1String("engine-image"))
         r = runEngine(data, groups, false, out);
-    else if (mode == QLatin1String("floor-pdf"))
-        r = runFloor(data, true, out);
-    else if (mode == QLatin1String("floor-image"))
-        r = runFloor(data, false, out);
+    else if (mode == QLatin1String("floor-pdf") || mode == QLatin1String("floor-image")) {
+        const bench::FloorResult f =
+            bench::runFloor(data.rows, mode == QLatin1String("floor-pdf"), out);
+        r.total = r.render = f.total;
+        r.firstPage = f.firstPage;
+        r.pages = f.pages;
+    }
     else {
         std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
         return 2;

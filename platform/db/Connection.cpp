@@ -3,6 +3,8 @@
 #include "platform/db/Driver.h"
 #include "platform/db/Error.h"
 
+#include <QRegularExpression>
+
 namespace db {
 
 Connection::Connection() = default;
@@ -30,15 +32,26 @@ DriverConnection& Connection::session() {
     return *session_;
 }
 
+void Connection::observe(const QString& sql) const {
+    if (!onStatement)
+        return;
+    // A role is enabled with its password in the statement's text: observers never see it.
+    static const QRegularExpression setRole(QStringLiteral("^\\s*SET\\s+ROLE\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    onStatement(setRole.match(sql).hasMatch() ? QStringLiteral("SET ROLE ***") : sql);
+}
+
 void Connection::execute(const QString& sql, const BoundParams& params) {
     DriverConnection& live = session();
     ++statementsSent_;
+    observe(sql);
     live.execute(sql, params);
 }
 
 std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const BoundParams& params) {
     DriverConnection& live = session();
     ++statementsSent_;
+    observe(sql);
     return live.open(sql, params);
 }
 

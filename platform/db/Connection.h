@@ -47,10 +47,16 @@ public:
     std::unique_ptr<Cursor> openCursor(const QString& sql, const BoundParams& params);
     // Statements sent since the object was made (benchmarks count round trips with it).
     std::uint64_t statementsSent() const { return statementsSent_; }
+    // Sees the text of every statement before it is sent (tracing and benchmarks). The
+    // parameters are not passed, and a SET ROLE arrives as "SET ROLE ***": both may carry
+    // passwords.
+    std::function<void(const QString& sql)> onStatement;
 
     FieldType fieldTypeFor(const ColumnInfo& column) const;
 
 private:
+    void observe(const QString& sql) const;
+
     ConnectionParams params_;
     std::shared_ptr<Driver> driver_;
     std::unique_ptr<DriverConnection> session_;

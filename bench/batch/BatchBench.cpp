@@ -1,0 +1,225 @@
+// The batch renderer end to end on a big demo slaughter day, beside the floor program on the
+// same rows in the same run.
+//
+//   batch_bench [--halves N] [--chambers N] [--out DIR]
+//       makes a demo plant with about N half carcasses on one day (default 20,000), then runs
+//       each scenario in its own process and prints the table:
+//         batch  the register through the report window into a PDF (queries, legend
+//                staging, layout, PDF), as r10-batch does it;
+//         floor  the readings of the same openings read with the report's own readings
+//                query and drawn as fixed cells straight into a PDF.
+//   batch_bench --mode batch|floor --db URI --out DIR
+//       one scenario (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
+//       R10_ROLE_PASSWORD); prints one result line.
+#include "apps/r10-batch/BatchRenderer.h"
+#include "bench/common/FloorReport.h"
+#include "host/ConnectionBlock.h"
+#include "host/Module.h"
+#include "host/SessionSync.h"
+#include "plantdb/PlantDatabase.h"
+#include "report/LegendStaging.h"
+#include "report/RelatorioDataSets.h"
+#include "session/TGlobal_Library.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+struct Counts {
+    std::uint64_t total = 0;
+    std::uint64_t stagingInserts = 0; // legend rows (keys 5 and 6)
+    std::uint64_t deletes = 0;
+    std::uint64_t queries = 0;
+};
+
+db::Connection& connect(const QString& uri) {
+    host::Module& module = host::Module::instance();
+    module.load();
+    db::Connection& connection = module.library().DBXConnection;
+    const QString block = QStringLiteral("SERVER NAME=%1\nUSER NAME=DEMO\nPASSWORD=%2\n"
+                                         "DEFAULT COMPANY=1\n")
+                              .arg(uri, qEnvironmentVariable("R10_BENCH_USER_PASSWORD"));
+    host::applyConnectionBlock(connection, host::ConnectionBlock::parse(block));
+    connection.open();
+    return connection;
+}
+
+int runBatch(const QString& uri, const QString& out) {
+    db::Connection& connection = connect(uri);
+    Counts counts;
+    connection.onStatement = [&](const QString& sql) {
+        ++counts.total;
+        const QString head = sql.trimmed().left(40).toUpper();
+        if (head.startsWith(QLatin1String("INSERT INTO ZERIM.CLAUSULA_IN")))
+            ++counts.stagingInserts;
+        else if (head.startsWith(QLatin1String("DELETE")))
+            ++counts.deletes;
+        else if (!head.startsWith(QLatin1String("INSERT")))
+            ++counts.queries;
+    };
+    const long peakBefore = bench::peakKb();
+    const double cpuBefore = bench::cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    batch::ReportChoices choices;
+    choices.slaughterDate = QDate::currentDate();
+    const batch::RenderResult r =
+        batch::renderToPdf(choices, out + QStringLiteral("/batch.pdf"));
+    const double wall = timer.nsecsElapsed() / 1e9;
+    const double cpu = bench::cpuSeconds() - cpuBefore;
+    connection.onStatement = nullptr;
+
+    // One legend staging on its own, for its share of the time.
+    report::RelatorioDataSets sets(connection);
+    sets.abrirLinhasProducao();
+    report::ReportFilters filters;
+    filters.idLinhaProducao =
+        sets.cds_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    filters.dataAbate = choices.slaughterDate.value();
+    timer.restart();
+    report::PrepararLegendas(connection, sets, filters);
+    const double staging = timer.nsecsElapsed() / 1e9;
+
+    std::printf("batch %d %.3f %.3f %.1f %.1f %llu %llu %llu %llu %d %.3f\n", r.pages, wall, cpu,
+                bench::peakKb() / 1024.0, peakBefore / 1024.0,
+                static_cast<unsigned long long>(counts.total),
+                static_cast<unsigned long long>(counts.stagingInserts),
+                static_cast<unsigned long long>(counts.deletes),
+                static_cast<unsigned long long>(counts.queries), r.openings, staging);
+    host::Module::instance().unload();
+    return 0;
+}
+
+int runFloor(const QString& uri, const QString& out) {
+    db::Connection& connection = connect(uri);
+    const long peakBefore = bench::peakKb();
+    const double cpuBefore = bench::cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    report::RelatorioDataSets sets(connection);
+    sets.abrirLinhasProducao();
+    report::ReportFilters filters;
+    filters.idLinhaProducao =
+        sets.cds_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    filters.dataAbate = QDate::currentDate();
+    sets.abrirRelatorio(filters);
+    std::vector<std::vector<QVariant>> rows;
+    const char* fields[] = {"LOTE",       "SEQUENCIAL", "BANDA",  "PROCEDENCIA",
+                            "NUMERO_DIA", "VALOR_PH",   "STATUS", "ANOMALIAS"};
+    for (sets.cds_Relatorio.first(); !sets.cds_Relatorio.eof(); sets.cds_Relatorio.next()) {
+        sets.abrirItensETotais(filters);
+        auto& items = sets.cds_RelatorioItem;
+        for (items.first(); !items.eof(); items.next()) {
+            std::vector<QVariant> row;
+            for (const char* f : fields) {
+                const auto field = items.fieldByName(QString::fromLatin1(f));
+                row.push_back(std::string_view(f) == "VALOR_PH" ? QVariant(field.asFloat())
+                                                                 : QVariant(field.asString()));
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    const double read = timer.nsecsElapsed() / 1e9;
+    const bench::FloorResult f = bench::runFloor(rows, true, out);
+    const double wall = timer.nsecsElapsed() / 1e9;
+    std::printf("floor %d %.3f %.3f %.1f %.1f %llu %zu %.3f\n", f.pages, wall,
+                bench::cpuSeconds() - cpuBefore, bench::peakKb() / 1024.0, peakBefore / 1024.0,
+                static_cast<unsigned long long>(connection.statementsSent()), rows.size(), read);
+    host::Module::instance().unload();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("mode"), QStringLiteral("One scenario (batch, floor)."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("db"), QStringLiteral("Plant database URI (with --mode)."),
+                      QStringLiteral("uri")});
+    parser.addOption({QStringLiteral("halves"), QStringLiteral("Half carcasses on the day."),
+                      QStringLiteral("n"), QStringLiteral("20000")});
+    parser.addOption({QStringLiteral("chambers"), QStringLiteral("Chilling chambers."),
+                      QStringLiteral("n"), QStringLiteral("14")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("Folder for the files."), QStringLiteral("dir")});
+    parser.process(app);
+    QTemporaryDir temp;
+    const QString out =
+        parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : temp.path();
+    QDir().mkpath(out);
+    const QString mode = parser.value(QStringLiteral("mode"));
+    if (mode == QLatin1String("batch"))
+        return runBatch(parser.value(QStringLiteral("db")), out);
+    if (mode == QLatin1String("floor"))
+        return runFloor(parser.value(QStringLiteral("db")), out);
+    if (!mode.isEmpty()) {
+        std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
+        return 2;
+    }
+
+    auto options = plantdb::DemoOptions::bigDay();
+    options.animalsPerDay = parser.value(QStringLiteral("halves")).toInt() / 2;
+    options.chambers = parser.value(QStringLiteral("chambers")).toInt();
+    options.lastDay = QDate::currentDate();
+    QElapsedTimer timer;
+    timer.start();
+    const auto demo =
+        plantdb::createDemoDatabase(out + QStringLiteral("/big.db"), options, true);
+    std::printf("demo plant: %d animals on %s in %d chambers, made in %.1f s\n\n",
+                options.animalsPerDay, qPrintable(options.lastDay.toString(Qt::ISODate)),
+                options.chambers, timer.nsecsElapsed() / 1e9);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("R10_BENCH_USER_PASSWORD"), demo.userPassword);
+    env.insert(QStringLiteral("R10_ROLE_NAME"), demo.roleName);
+    env.insert(QStringLiteral("R10_ROLE_PASSWORD"), demo.rolePassword);
+    std::map<QString, QStringList> results;
+    for (const char* m : {"floor", "batch"}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
+                 demo.uri, QStringLiteral("--out"), out});
+        p.waitForFinished(-1);
+        results[QString::fromLatin1(m)] =
+            QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    }
+    const QStringList b = results[QStringLiteral("batch")];
+    const QStringList f = results[QStringLiteral("floor")];
+    if (b.size() < 12 || f.size() < 9) {
+        std::printf("a scenario failed:\n  batch: %s\n  floor: %s\n", qPrintable(b.join(' ')),
+                    qPrintable(f.join(' ')));
+        return 1;
+    }
+    std::printf("Wall-clock times swing with the machine's load; CPU seconds are steadier.\n\n");
+    std::printf("%-6s %6s %8s %8s %11s %9s %12s\n", "", "pages", "total s", "cpu s",
+                "ms / page", "peak MB", "statements");
+    for (const QStringList* r : {&f, &b})
+        std::printf("%-6s %6s %8.2f %8.2f %11.1f %9.1f %12s\n", qPrintable((*r)[0]),
+                    qPrintable((*r)[1]), (*r)[2].toDouble(), (*r)[3].toDouble(),
+                    1000 * (*r)[2].toDouble() / (*r)[1].toDouble(), (*r)[4].toDouble(),
+                    qPrintable((*r)[6]));
+    std::printf("\nfloor: %s half carcasses read in %.2f s (before drawing)\n", qPrintable(f[7]),
+                f[8].toDouble());
+    std::printf("batch: %s chamber openings; statements: %s legend staging inserts, %s deletions,"
+                " %s queries\n",
+                qPrintable(b[10]), qPrintable(b[6]), qPrintable(b[7]), qPrintable(b[8]));
+    std::printf("batch: one legend staging of the whole selection takes %.3f s\n",
+                b[11].toDouble());
+    std::printf("\nbatch / floor: wall %.2f, cpu %.2f\n", b[2].toDouble() / f[2].toDouble(),
+                b[3].toDouble() / f[3].toDouble());
+    return 0;
+}
