@@ -204,6 +204,37 @@ public:
             fail(rc);
     }
 
+    // The statement is translated and prepared once and stepped per row: what a server does
+    // with one array execution.
+    void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
+                      const db::RowErrorHandler& onRowError) override {
+        const dialect::Translation& t = translate(sql);
+        if (t.kind == dialect::StatementKind::SetRole) {
+            db::DriverConnection::executeArray(sql, rows, onRowError);
+            return;
+        }
+        sqlite3_stmt* stmt = prepared(t.sql);
+        // The rows share one savepoint instead of a transaction each. It is released
+        // however the call ends, so rows applied before a refused one stay applied, as
+        // they would row by row (a refused row undoes only itself).
+        ArraySavepoint savepoint(*this);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            try {
+                StmtReset reset(stmt);
+                bind(stmt, rows[i]);
+                int rc;
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE)
+                    fail(rc);
+            } catch (const db::Error& e) {
+                if (!onRowError)
+                    throw;
+                onRowError(i, e);
+            }
+        }
+    }
+
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override {
         const dialect::Translation& t = translate(sql);
         if (t.kind != dialect::StatementKind::Query)
@@ -292,6 +323,31 @@ private:
             throw db::Error(QString::fromUtf8(e.what()));
         }
     }
+
+    class ArraySavepoint {
+    public:
+        explicit ArraySavepoint(PlantDbConnection& c)
+            : c_(c), open_(sqlite3_get_autocommit(c.db_.get()) != 0) {
+            if (open_)
+                run("SAVEPOINT R10_ARRAY");
+        }
+        ~ArraySavepoint() {
+            // Fails only when SQLite already rolled everything back (disk full and the
+            // like); the refused row has then raised its own error.
+            if (open_ && sqlite3_get_autocommit(c_.db_.get()) == 0)
+                run("RELEASE R10_ARRAY");
+        }
+        ArraySavepoint(const ArraySavepoint&) = delete;
+        ArraySavepoint& operator=(const ArraySavepoint&) = delete;
+
+    private:
+        void run(const char* sql) {
+            AccessControl::Internal internal(*c_.access_);
+            sqlite3_exec(c_.db_.get(), sql, nullptr, nullptr, nullptr);
+        }
+        PlantDbConnection& c_;
+        bool open_;
+    };
 
     sqlite3_stmt* prepared(const QString& sql) {
         auto it = cache_.find(sql);

@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
     std::printf("\nfloor: %s half carcasses read in %.2f s (before drawing)\n", qPrintable(f[7]),
                 f[8].toDouble());
     std::printf("batch: %s chamber openings; statements: %s legend staging inserts, %s deletions,"
-                " %s queries\n",
-                qPrintable(b[10]), qPrintable(b[6]), qPrintable(b[7]), qPrintable(b[8]));
+                " %s queries and blocks\n",
+                qPrintable(b[10]), qPrintable(b[7]), qPrintable(b[8]), qPrintable(b[9]));
     std::printf("batch: one legend staging of the whole selection takes %.3f s\n",
                 b[11].toDouble());
     std::printf("\nbatch / floor: wall %.2f, cpu %.2f\n", b[2].toDouble() / f[2].toDouble(),

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         timed("cds_lotes", [&] { sets.abrirLotes(filters); });
         timed("cds_RelatorioItem+CDS_Total", [&] { sets.abrirItensETotais(filters); });
         halves += sets.cds_RelatorioItem.recordCount();
+        timed("Q_Anomalias (inside PrepararLegendas)", [&] { sets.abrirAnomalias(filters); });
         timed("PrepararLegendas",
               [&] { report::PrepararLegendas(library.DBXConnection, sets, filters); });
         timed("CDS_Legenda", [&] { sets.abrirLegenda(); });

@@ -55,6 +55,29 @@ std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const BoundPa
     return live.open(sql, params);
 }
 
+void Connection::executeArray(const QString& sql, const std::vector<BoundParams>& rows,
+                              const RowErrorHandler& onRowError) {
+    DriverConnection& live = session();
+    if (rows.empty())
+        return;
+    ++statementsSent_;
+    observe(sql);
+    live.executeArray(sql, rows, onRowError);
+}
+
+void DriverConnection::executeArray(const QString& sql, const std::vector<BoundParams>& rows,
+                                    const RowErrorHandler& onRowError) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        try {
+            execute(sql, rows[i]);
+        } catch (const Error& e) {
+            if (!onRowError)
+                throw;
+            onRowError(i, e);
+        }
+    }
+}
+
 FieldType Connection::fieldTypeFor(const ColumnInfo& column) const {
     if (!ownMapRules)
         return column.sourceType;

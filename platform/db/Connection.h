@@ -45,6 +45,9 @@ public:
     // Statements go to the server through these, so every one is counted.
     void execute(const QString& sql, const BoundParams& params);
     std::unique_ptr<Cursor> openCursor(const QString& sql, const BoundParams& params);
+    // Array DML: one statement, many rows of parameters, one round trip (counted once).
+    void executeArray(const QString& sql, const std::vector<BoundParams>& rows,
+                      const RowErrorHandler& onRowError = {});
     // Statements sent since the object was made (benchmarks count round trips with it).
     std::uint64_t statementsSent() const { return statementsSent_; }
     // Sees the text of every statement before it is sent (tracing and benchmarks). The

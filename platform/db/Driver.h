@@ -31,11 +31,22 @@ public:
 
 // One established session with a server. Statements are sent as the module writes them;
 // translating them is the driver's business. Failures throw db::Error with the server's text.
+class Error;
+
+// Told about a row of an array execution that the server refused; the other rows go on.
+using RowErrorHandler = std::function<void(std::size_t row, const Error& error)>;
+
 class DriverConnection {
 public:
     virtual ~DriverConnection() = default;
     virtual void execute(const QString& sql, const BoundParams& params) = 0;
     virtual std::unique_ptr<Cursor> open(const QString& sql, const BoundParams& params) = 0;
+    // One statement run once per row of parameters in a single round trip (array DML).
+    // Without a handler the first refused row ends the call with its error, the rows before
+    // it applied; with one, each refused row is reported and skipped. The default runs the
+    // rows one by one; drivers that can do better override it.
+    virtual void executeArray(const QString& sql, const std::vector<BoundParams>& rows,
+                              const RowErrorHandler& onRowError);
 };
 
 class Driver {

@@ -99,6 +99,18 @@ void Query::execSql() {
     conn.execute(text(), boundParams());
 }
 
+void Query::execSqlArray(std::size_t times, const std::function<void(std::size_t row)>& setRow,
+                         const RowErrorHandler& onRowError) {
+    Connection& conn = requireConnection();
+    std::vector<BoundParams> rows;
+    rows.reserve(times);
+    for (std::size_t i = 0; i < times; ++i) {
+        setRow(i);
+        rows.push_back(boundParams());
+    }
+    conn.executeArray(text(), rows, onRowError);
+}
+
 void Query::close() {
     if (active())
         clearData();

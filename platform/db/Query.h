@@ -54,6 +54,11 @@ public:
 
     void open();
     void execSql();
+    // Array DML: runs the statement for `times` rows in one round trip. setRow(i) sets the
+    // parameters of row i; what they hold then is what the row sends. onRowError as in
+    // DriverConnection::executeArray.
+    void execSqlArray(std::size_t times, const std::function<void(std::size_t row)>& setRow,
+                      const RowErrorHandler& onRowError = {});
     void close();
 
 private:

@@ -100,5 +100,35 @@ TEST_F(RoutinesTest, ClearingAKeyLeavesTheOthers) {
     session::LimparClausulaIn(3); // an empty key is no error
 }
 
+// Array execution on the embedded server: every good row lands, in one statement; a refused
+// row is reported and skipped with a handler and ends the call without one, the rows
+// before it kept.
+TEST_F(RoutinesTest, ArrayExecutionSendsEveryRowOnceAndReportsRefusedRows) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, CARACTER, NUMERO) VALUES (:C, :T, :N)");
+    auto row = [](int chave, const char* text, bool complete = true) {
+        db::BoundParams p;
+        p.push_back(db::BoundParam{QStringLiteral("C"), db::Value::fromInt32(chave)});
+        p.push_back(db::BoundParam{QStringLiteral("T"), db::Value::fromString(QString::fromLatin1(text))});
+        if (complete)
+            p.push_back(db::BoundParam{QStringLiteral("N"), db::Value::fromDouble(1)});
+        return p;
+    };
+    const std::vector<db::BoundParams> rows{row(7, "a"), row(7, "b", false), row(7, "c")};
+    const auto sentBefore = f.connection().statementsSent();
+    std::vector<std::size_t> refused;
+    f.connection().executeArray(insert, rows, [&](std::size_t i, const db::Error& e) {
+        refused.push_back(i);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("ORA-01008")));
+    });
+    EXPECT_EQ(f.connection().statementsSent() - sentBefore, 1u);
+    EXPECT_EQ(refused, std::vector<std::size_t>{1});
+    EXPECT_EQ(count(QStringLiteral("CHAVE = 7")), 2);
+
+    EXPECT_THROW(f.connection().executeArray(insert, {row(8, "a"), row(8, "b", false), row(8, "c")}),
+                 db::Error);
+    EXPECT_EQ(count(QStringLiteral("CHAVE = 8")), 1);
+}
+
 } // namespace
 } // namespace sessiontest
