@@ -185,13 +185,9 @@ void ServerFunctions::dispatch(sqlite3_context* ctx, int argc, sqlite3_value** a
     }
 }
 
-sqlite3_stmt* ServerFunctions::statement(const char* key, const QString& sql) {
-    auto it = statements_.find(QString::fromLatin1(key));
-    if (it == statements_.end()) {
-        AccessControl::Internal internal(access_);
-        it = statements_.emplace(QString::fromLatin1(key), prepare(db_, sql)).first;
-    }
-    return it->second.get();
+sqlite3_stmt* ServerFunctions::prepareStatement(const char* key, const QString& sql) {
+    AccessControl::Internal internal(access_);
+    return statements_.emplace(std::string(key), prepare(db_, sql)).first->second.get();
 }
 
 // ZERIM.SET_NLS_PARAMETERS: the plant's session language settings: dates written
@@ -228,10 +224,11 @@ void ServerFunctions::permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value*
         sqlite3_result_int(ctx, 0);
         return;
     }
-    sqlite3_stmt* stmt =
-        statement("permissao", QStringLiteral("SELECT 1 FROM %1 WHERE NOME_USUARIO = ?1 AND "
-                                              "CODIGO_EMPRESA = ?2")
-                                   .arg(table("ZERIM.USUARIO_EMPRESA")));
+    sqlite3_stmt* stmt = statement("permissao", [&] {
+        return QStringLiteral("SELECT 1 FROM %1 WHERE NOME_USUARIO = ?1 AND "
+                              "CODIGO_EMPRESA = ?2")
+            .arg(table("ZERIM.USUARIO_EMPRESA"));
+    });
     AccessControl::Internal internal(access_);
     StmtReset reset(stmt);
     bindValue(stmt, 1, db::Value::fromString(session_.state.user));
@@ -285,22 +282,22 @@ void ServerFunctions::concatenaDestino(sqlite3_context* ctx, int argc, sqlite3_v
     const QString side = sideArg(argc, argv, 1, name);
     sqlite3_stmt* stmt = nullptr;
     if (side == QLatin1String("AB")) {
-        stmt = statement(
-            "destino_ab",
-            QStringLiteral("SELECT D.SIGLA FROM %1 C JOIN %2 D ON D.ID_DESTINO_ABATE "
-                           "= C.ID_DESTINO_ABATE WHERE C.ID_REGISTRO_ABATE = ?1 AND "
-                           "D.ATIVO = 1 GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, "
-                           "D.PRIORIDADE HAVING COUNT(DISTINCT C.BANDA) = 2 "
-                           "ORDER BY D.PRIORIDADE, D.SIGLA")
-                .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"), table("ZERIM_PEC.DESTINO_ABATE")));
+        stmt = statement("destino_ab", [&] {
+            return QStringLiteral("SELECT D.SIGLA FROM %1 C JOIN %2 D ON D.ID_DESTINO_ABATE "
+                                  "= C.ID_DESTINO_ABATE WHERE C.ID_REGISTRO_ABATE = ?1 AND "
+                                  "D.ATIVO = 1 GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, "
+                                  "D.PRIORIDADE HAVING COUNT(DISTINCT C.BANDA) = 2 "
+                                  "ORDER BY D.PRIORIDADE, D.SIGLA")
+                .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"), table("ZERIM_PEC.DESTINO_ABATE"));
+        });
     } else {
-        stmt = statement(
-            "destino_banda",
-            QStringLiteral("SELECT D.SIGLA FROM %1 C JOIN %2 D ON D.ID_DESTINO_ABATE "
-                           "= C.ID_DESTINO_ABATE WHERE C.ID_REGISTRO_ABATE = ?1 AND "
-                           "C.BANDA = ?2 AND D.ATIVO = 1 "
-                           "ORDER BY D.PRIORIDADE, D.SIGLA")
-                .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"), table("ZERIM_PEC.DESTINO_ABATE")));
+        stmt = statement("destino_banda", [&] {
+            return QStringLiteral("SELECT D.SIGLA FROM %1 C JOIN %2 D ON D.ID_DESTINO_ABATE "
+                                  "= C.ID_DESTINO_ABATE WHERE C.ID_REGISTRO_ABATE = ?1 AND "
+                                  "C.BANDA = ?2 AND D.ATIVO = 1 "
+                                  "ORDER BY D.PRIORIDADE, D.SIGLA")
+                .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"), table("ZERIM_PEC.DESTINO_ABATE"));
+        });
     }
     AccessControl::Internal internal(access_);
     StmtReset reset(stmt);
@@ -336,15 +333,15 @@ void ServerFunctions::concatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3
     const double area = isNull(argv[2]) ? 0 : numberArg(argv[2]);
     const bool withDescription = !isNull(argv[3]) && numberArg(argv[3]) == 1;
     const QString side = sideArg(argc, argv, 4, name);
-    sqlite3_stmt* stmt = statement(
-        "anomalias",
-        QStringLiteral("SELECT A.CODIGO_MOTIVO, M.DESCRICAO FROM %1 A LEFT JOIN %2 M ON "
-                       "M.CODIGO = A.CODIGO_MOTIVO WHERE A.ID_REGISTRO_ABATE = ?1 AND "
-                       "A.PONTO_CONTROLE = ?2 AND (?3 = 0 OR A.ID_AREA = ?3) AND (?4 = 'AB' OR "
-                       "A.BANDA IS NULL OR A.BANDA = ?4) GROUP BY A.CODIGO_MOTIVO, M.DESCRICAO "
-                       "ORDER BY MIN(A.DATA_REGISTRO), MIN(A.ID_HISTORICO_ANOMALIA)")
-            .arg(table("ZERIM_PEC.HISTORICO_ANOMALIA"),
-                 table("ZERIM_PEC.MOTIVO_DESCLASSIFICACAO")));
+    sqlite3_stmt* stmt = statement("anomalias", [&] {
+        return QStringLiteral(
+                   "SELECT A.CODIGO_MOTIVO, M.DESCRICAO FROM %1 A LEFT JOIN %2 M ON "
+                   "M.CODIGO = A.CODIGO_MOTIVO WHERE A.ID_REGISTRO_ABATE = ?1 AND "
+                   "A.PONTO_CONTROLE = ?2 AND (?3 = 0 OR A.ID_AREA = ?3) AND (?4 = 'AB' OR "
+                   "A.BANDA IS NULL OR A.BANDA = ?4) GROUP BY A.CODIGO_MOTIVO, M.DESCRICAO "
+                   "ORDER BY MIN(A.DATA_REGISTRO), MIN(A.ID_HISTORICO_ANOMALIA)")
+            .arg(table("ZERIM_PEC.HISTORICO_ANOMALIA"), table("ZERIM_PEC.MOTIVO_DESCLASSIFICACAO"));
+    });
     AccessControl::Internal internal(access_);
     StmtReset reset(stmt);
     check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
@@ -366,13 +363,13 @@ void ServerFunctions::concatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3
 // ZERIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(id_lote_abate): the name of the cattle
 // owner who sold the lot (through the lot's purchase order). Null when unknown.
 void ServerFunctions::nomePecuaristaLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_stmt* stmt =
-        statement("pecuarista",
-                  QStringLiteral("SELECT E.NOME FROM %1 L JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = "
-                                 "L.ID_ORDEM_COMPRA_GADO JOIN %3 E ON E.ID_ENTIDADE = "
-                                 "O.ID_ENTIDADE_PECUARISTA WHERE L.ID_LOTE_ABATE = ?1")
-                      .arg(table("ZERIM_PEC.LOTE_ABATE"), table("ZERIM_PEC.ORDEM_COMPRA_GADO"),
-                           table("ZERIM_VEN.ENTIDADE")));
+    sqlite3_stmt* stmt = statement("pecuarista", [&] {
+        return QStringLiteral("SELECT E.NOME FROM %1 L JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = "
+                              "L.ID_ORDEM_COMPRA_GADO JOIN %3 E ON E.ID_ENTIDADE = "
+                              "O.ID_ENTIDADE_PECUARISTA WHERE L.ID_LOTE_ABATE = ?1")
+            .arg(table("ZERIM_PEC.LOTE_ABATE"), table("ZERIM_PEC.ORDEM_COMPRA_GADO"),
+                 table("ZERIM_VEN.ENTIDADE"));
+    });
     AccessControl::Internal internal(access_);
     StmtReset reset(stmt);
     check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
@@ -384,13 +381,13 @@ void ServerFunctions::nomePecuaristaLote(sqlite3_context* ctx, int, sqlite3_valu
 // ZERIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE(id_lote_abate): the name of the farm the
 // lot came from (through the lot's purchase order). Null when unknown.
 void ServerFunctions::propriedadeRuralLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_stmt* stmt =
-        statement("propriedade",
-                  QStringLiteral("SELECT P.NOME FROM %1 L JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = "
-                                 "L.ID_ORDEM_COMPRA_GADO JOIN %3 P ON P.ID_PROPRIEDADE_RURAL = "
-                                 "O.ID_PROPRIEDADE_RURAL WHERE L.ID_LOTE_ABATE = ?1")
-                      .arg(table("ZERIM_PEC.LOTE_ABATE"), table("ZERIM_PEC.ORDEM_COMPRA_GADO"),
-                           table("ZERIM_PEC.PROPRIEDADE_RURAL")));
+    sqlite3_stmt* stmt = statement("propriedade", [&] {
+        return QStringLiteral("SELECT P.NOME FROM %1 L JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = "
+                              "L.ID_ORDEM_COMPRA_GADO JOIN %3 P ON P.ID_PROPRIEDADE_RURAL = "
+                              "O.ID_PROPRIEDADE_RURAL WHERE L.ID_LOTE_ABATE = ?1")
+            .arg(table("ZERIM_PEC.LOTE_ABATE"), table("ZERIM_PEC.ORDEM_COMPRA_GADO"),
+                 table("ZERIM_PEC.PROPRIEDADE_RURAL"));
+    });
     AccessControl::Internal internal(access_);
     StmtReset reset(stmt);
     check(db_, sqlite3_bind_value(stmt, 1, argv[0]));

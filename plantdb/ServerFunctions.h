@@ -12,6 +12,8 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -52,8 +54,14 @@ private:
     static void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv);
     void add(const QString& qualifiedName, int nArg, Impl impl);
 
-    // A package's own statement, prepared once per connection.
-    sqlite3_stmt* statement(const char* key, const QString& sql);
+    // A package's own statement, prepared once per connection. The text is only made the
+    // first time: these run once per row of the statements that call them.
+    template <class MakeSql> sqlite3_stmt* statement(const char* key, MakeSql&& makeSql) {
+        if (auto it = statements_.find(std::string_view(key)); it != statements_.end())
+            return it->second.get();
+        return prepareStatement(key, makeSql());
+    }
+    sqlite3_stmt* prepareStatement(const char* key, const QString& sql);
 
     void setNlsParameters(sqlite3_context*, int, sqlite3_value**);
     void setEmpresa(sqlite3_context*, int, sqlite3_value**);
@@ -71,7 +79,7 @@ private:
     PlantSession& session_;
     AccessControl& access_;
     std::vector<std::unique_ptr<Entry>> entries_;
-    std::map<QString, StmtHandle> statements_;
+    std::map<std::string, StmtHandle, std::less<>> statements_;
 };
 
 } // namespace plantdb
