@@ -88,6 +88,9 @@ RelatorioLayout::RelatorioLayout(TF_RMapaRegistroPHV6& window)
     ppRelatorio.setObjectName(QStringLiteral("ppRelatorio"));
     ppRelatorio.setPageSetup(PageSetup::a4(Orientation::Landscape));
     ppRelatorio.setDataPipeline(&ppBDEPipeline1);
+    // Numbers print as the plant's session writes them (',' decimal, '.' group), whatever
+    // the workstation's locale: the legend's pH ranges on the same page come formatted by
+    // the server under those settings, and one page must not mix "5.74" with "5,50".
     ppRelatorio.setFormatSettings(
         FormatSettings::fromLocale(QLocale(QLocale::Portuguese, QLocale::Brazil)));
     // Output to PDF and archive files is allowed with the engine's default file names.
