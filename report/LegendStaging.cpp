@@ -6,7 +6,6 @@
 #include "report/RelatorioDataSets.h"
 #include "session/DatabaseRoutines.h"
 
-
 namespace report {
 
 namespace {

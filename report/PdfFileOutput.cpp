@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QTemporaryFile>
-
 #include <filesystem>
 #include <system_error>
 
@@ -43,8 +42,8 @@ void PdfFileOutput::write(TF_RMapaRegistroPHV6& window) {
     part.close();
     rpt::exportPdf(document, part.fileName(), {}, progress_);
     // Readable like any file the user creates (the temporary file starts owner-only).
-    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
                             QFile::encodeName(target.absoluteFilePath()).toStdString(), error);

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,8 +15,8 @@ QByteArray prepareDemo(const char* program) {
                         QStringLiteral("/r10ph");
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("cannot create %1").arg(dir).toStdString());
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = dir + QStringLiteral("/demo-plant.db");
     std::fprintf(stderr, "%s: demo plant database %s\n", program, qPrintable(path));
     const auto demo = plantdb::prepareDemoDatabase(path);

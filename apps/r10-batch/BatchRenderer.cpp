@@ -47,8 +47,8 @@ QString availableLines(TF_RMapaRegistroPHV6& window) {
     for (int row = 0; row < set.recordCount(); ++row) {
         set.setRecNo(row + 1);
         lines << QStringLiteral("%1 (%2)").arg(
-                     set.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asString(),
-                     set.fieldByName(QStringLiteral("DESCRICAO")).asString());
+            set.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asString(),
+            set.fieldByName(QStringLiteral("DESCRICAO")).asString());
     }
     return lines.isEmpty() ? QStringLiteral("nenhuma") : lines.join(QStringLiteral(", "));
 }
@@ -61,10 +61,10 @@ void chooseLine(TF_RMapaRegistroPHV6& window, std::optional<double> line) {
         return; // the window's own choice: the first line
     window.DBLookupComboBoxLinha->setKeyValue(*line);
     if (window.DBLookupComboBoxLinha->keyValue() != *line || *line == 0)
-        throw BatchError(kBadChoice, QStringLiteral("Linha de produção %1 não encontrada. "
-                                                    "Linhas disponíveis: %2.")
-                                         .arg(QString::number(*line, 'f', 0),
-                                              availableLines(window)));
+        throw BatchError(kBadChoice,
+                         QStringLiteral("Linha de produção %1 não encontrada. "
+                                        "Linhas disponíveis: %2.")
+                             .arg(QString::number(*line, 'f', 0), availableLines(window)));
     // Choosing a line in the list reads that company's emission rule.
     window.DBLookupComboBoxLinhaCloseUp(window.DBLookupComboBoxLinha);
 }

@@ -11,8 +11,8 @@ namespace batch {
 // Exit codes of the batch renderer, for schedulers.
 enum ExitCode : int {
     kOk = 0,
-    kFailed = 1,     // the database, the report or the file failed
-    kBadChoice = 2,  // an option or a choice the window would not accept
+    kFailed = 1,    // the database, the report or the file failed
+    kBadChoice = 2, // an option or a choice the window would not accept
     kNothingToPrint = 3,
 };
 

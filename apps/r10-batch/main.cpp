@@ -1,6 +1,7 @@
 // The batch renderer: the R10 register straight to a PDF file, for daily filing from a
 // scheduler. It connects like the module does (connection block, optional company), fills
 // the report window's choices from the command line and runs the window's view into a file.
+#include "apps/common/BlockFile.h"
 #include "apps/common/DemoSetup.h"
 #include "apps/r10-batch/BatchRenderer.h"
 #include "host/ConnectionBlock.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <cstdio>
 #include <unistd.h>
 
@@ -78,14 +78,12 @@ int main(int argc, char** argv) {
         QStringLiteral("list"));
     const QCommandLineOption chambersOption(
         QStringLiteral("chambers"),
-        QStringLiteral("Chamber codes, separated by commas (repeatable)."),
-        QStringLiteral("list"));
+        QStringLiteral("Chamber codes, separated by commas (repeatable)."), QStringLiteral("list"));
     const QCommandLineOption outOption(QStringLiteral("out"),
                                        QStringLiteral("PDF file to write (replaced if it exists)."),
                                        QStringLiteral("file"));
     parser.addOptions({blockOption, demoOption, companyOption, lineOption, dateOption,
-                       situationOption, destinationsOption, lotsOption, chambersOption,
-                       outOption});
+                       situationOption, destinationsOption, lotsOption, chambersOption, outOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(batch::kBadChoice, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -93,8 +91,9 @@ int main(int argc, char** argv) {
         return batch::kOk;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(batch::kBadChoice, QStringLiteral("unexpected argument: %1")
-                                           .arg(parser.positionalArguments().first()));
+        return fail(
+            batch::kBadChoice,
+            QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
     if (parser.isSet(blockOption) == parser.isSet(demoOption))
         return fail(batch::kBadChoice, QStringLiteral("give either --block FILE or --demo"));
     if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
@@ -139,15 +138,11 @@ int main(int argc, char** argv) {
         if (parser.isSet(demoOption)) {
             block = apps::prepareDemo("r10-batch");
         } else {
-            QFile file(parser.value(blockOption));
-            if (!file.open(QIODevice::ReadOnly))
-                return fail(batch::kBadChoice,
-                            QStringLiteral("cannot read %1: %2")
-                                .arg(parser.value(blockOption), file.errorString()));
-            block = file.readAll();
+            block = apps::readBlockFile(parser.value(blockOption));
         }
     } catch (const std::exception& e) {
-        return fail(batch::kFailed, QString::fromUtf8(e.what()));
+        return fail(parser.isSet(demoOption) ? batch::kFailed : batch::kBadChoice,
+                    QString::fromUtf8(e.what()));
     }
 
     host::Module& module = host::Module::instance();

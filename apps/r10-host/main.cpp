@@ -1,12 +1,12 @@
 // The host program: loads the module the way the plant's host application does (dlopen and
 // the four exports), hands it a connection block and opens the report window.
+#include "apps/common/BlockFile.h"
 #include "apps/common/DemoSetup.h"
 #include "apps/r10-host/ModuleLoader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -77,11 +77,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(demoOption)) {
             block = apps::prepareDemo("r10-host");
         } else {
-            QFile file(parser.value(blockOption));
-            if (!file.open(QIODevice::ReadOnly))
-                return fail(QStringLiteral("cannot read %1: %2")
-                                .arg(parser.value(blockOption), file.errorString()));
-            block = file.readAll();
+            block = apps::readBlockFile(parser.value(blockOption));
         }
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));

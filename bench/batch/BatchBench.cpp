@@ -70,8 +70,7 @@ int runBatch(const QString& uri, const QString& out) {
     timer.start();
     batch::ReportChoices choices;
     choices.slaughterDate = QDate::currentDate();
-    const batch::RenderResult r =
-        batch::renderToPdf(choices, out + QStringLiteral("/batch.pdf"));
+    const batch::RenderResult r = batch::renderToPdf(choices, out + QStringLiteral("/batch.pdf"));
     const double wall = timer.nsecsElapsed() / 1e9;
     const double cpu = bench::cpuSeconds() - cpuBefore;
     connection.onStatement = nullptr;
@@ -121,7 +120,7 @@ int runFloor(const QString& uri, const QString& out) {
             for (const char* f : fields) {
                 const auto field = items.fieldByName(QString::fromLatin1(f));
                 row.push_back(std::string_view(f) == "VALOR_PH" ? QVariant(field.asFloat())
-                                                                 : QVariant(field.asString()));
+                                                                : QVariant(field.asString()));
             }
             rows.push_back(std::move(row));
         }
@@ -175,8 +174,7 @@ int main(int argc, char** argv) {
     options.lastDay = QDate::currentDate();
     QElapsedTimer timer;
     timer.start();
-    const auto demo =
-        plantdb::createDemoDatabase(out + QStringLiteral("/big.db"), options, true);
+    const auto demo = plantdb::createDemoDatabase(out + QStringLiteral("/big.db"), options, true);
     std::printf("demo plant: %d animals on %s in %d chambers, made in %.1f s\n\n",
                 options.animalsPerDay, qPrintable(options.lastDay.toString(Qt::ISODate)),
                 options.chambers, timer.nsecsElapsed() / 1e9);
@@ -191,8 +189,8 @@ int main(int argc, char** argv) {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
-                 demo.uri, QStringLiteral("--out"), out});
+                {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"), demo.uri,
+                 QStringLiteral("--out"), out});
         p.waitForFinished(-1);
         results[QString::fromLatin1(m)] =
             QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
@@ -205,8 +203,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("Wall-clock times swing with the machine's load; CPU seconds are steadier.\n\n");
-    std::printf("%-6s %6s %8s %8s %11s %9s %12s\n", "", "pages", "total s", "cpu s",
-                "ms / page", "peak MB", "statements");
+    std::printf("%-6s %6s %8s %8s %11s %9s %12s\n", "", "pages", "total s", "cpu s", "ms / page",
+                "peak MB", "statements");
     for (const QStringList* r : {&f, &b})
         std::printf("%-6s %6s %8.2f %8.2f %11.1f %9.1f %12s\n", qPrintable((*r)[0]),
                     qPrintable((*r)[1]), (*r)[2].toDouble(), (*r)[3].toDouble(),

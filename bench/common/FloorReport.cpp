@@ -29,8 +29,7 @@ long peakKb() {
 }
 
 // The same cells at fixed positions: two columns of fixed rows, page after page.
-FloorResult runFloor(const std::vector<std::vector<QVariant>>& rows, bool pdf,
-                     const QString& out) {
+FloorResult runFloor(const std::vector<std::vector<QVariant>>& rows, bool pdf, const QString& out) {
     FloorResult r;
     QElapsedTimer timer;
     timer.start();
@@ -104,7 +103,7 @@ FloorResult runFloor(const std::vector<std::vector<QVariant>>& rows, bool pdf,
             painter.setFont(c == kWrapped ? small : font);
             const int align = kCells[c].align == rpt::HAlign::Right    ? Qt::AlignRight
                               : kCells[c].align == rpt::HAlign::Center ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
+                                                                       : Qt::AlignLeft;
             painter.drawText(box.adjusted(0.4 * k, 0.3 * k, -0.4 * k, 0),
                              align | Qt::AlignTop | (c == kWrapped ? Qt::TextWordWrap : 0), text);
             x += kCells[c].width;

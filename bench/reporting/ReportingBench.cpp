@@ -244,8 +244,7 @@ int runOne(const QString& mode, int rows, int groups, const QString& out) {
         r.total = r.render = f.total;
         r.firstPage = f.firstPage;
         r.pages = f.pages;
-    }
-    else {
+    } else {
         std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
         return 2;
     }

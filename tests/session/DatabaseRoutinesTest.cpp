@@ -109,7 +109,8 @@ TEST_F(RoutinesTest, ArrayExecutionSendsEveryRowOnceAndReportsRefusedRows) {
     auto row = [](int chave, const char* text, bool complete = true) {
         db::BoundParams p;
         p.push_back(db::BoundParam{QStringLiteral("C"), db::Value::fromInt32(chave)});
-        p.push_back(db::BoundParam{QStringLiteral("T"), db::Value::fromString(QString::fromLatin1(text))});
+        p.push_back(
+            db::BoundParam{QStringLiteral("T"), db::Value::fromString(QString::fromLatin1(text))});
         if (complete)
             p.push_back(db::BoundParam{QStringLiteral("N"), db::Value::fromDouble(1)});
         return p;
@@ -125,8 +126,9 @@ TEST_F(RoutinesTest, ArrayExecutionSendsEveryRowOnceAndReportsRefusedRows) {
     EXPECT_EQ(refused, std::vector<std::size_t>{1});
     EXPECT_EQ(count(QStringLiteral("CHAVE = 7")), 2);
 
-    EXPECT_THROW(f.connection().executeArray(insert, {row(8, "a"), row(8, "b", false), row(8, "c")}),
-                 db::Error);
+    EXPECT_THROW(
+        f.connection().executeArray(insert, {row(8, "a"), row(8, "b", false), row(8, "c")}),
+        db::Error);
     EXPECT_EQ(count(QStringLiteral("CHAVE = 8")), 1);
 }
 

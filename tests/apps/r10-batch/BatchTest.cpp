@@ -15,7 +15,8 @@ QString pdfText(const QString& file) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()));
+        return QStringLiteral("<pdftotext failed: %1>")
+            .arg(QString::fromLocal8Bit(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -53,7 +54,7 @@ TEST_F(Batch, RendersTheChosenDayThroughTheWindow) {
          {"Registro de pH em Meias Carcaças", "MATANÇA BOVINOS", "15/12/2026", "R10",
           "1 - RESFRIAMENTO 1", "Total de Meias Carcaças", "Página 1 de 1", "VERDALIS Software"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                  << text.toStdString();
+                                                                << text.toStdString();
     // No list given: every list line of the header says so.
     EXPECT_EQ(text.count(QStringLiteral("<Todas>")), 3) << text.toStdString();
     // No temporary file is left beside the register.
@@ -94,7 +95,10 @@ TEST_F(Batch, BadChoicesStopAndLeaveTheOldFileAlone) {
         {"unknown line", [](auto& c) { c.line = 99; }, batch::kBadChoice,
          "Linha de produção 99 não encontrada. Linhas disponíveis: "},
         {"inactive line", [](auto& c) { c.line = 73; }, batch::kBadChoice, "70 (MATANÇA BOVINOS)"},
-        {"lot not a number", [](auto& c) { c.lots = {QStringLiteral("1"), QStringLiteral("x1")}; },
+        {"lot not a number",
+         [](auto& c) {
+             c.lots = {QStringLiteral("1"), QStringLiteral("x1")};
+         },
          batch::kBadChoice, "--lots: "},
         {"chamber not a number", [](auto& c) { c.chambers = {QStringLiteral("2.5")}; },
          batch::kBadChoice, "--chambers: "},
@@ -103,7 +107,8 @@ TEST_F(Batch, BadChoicesStopAndLeaveTheOldFileAlone) {
         {"invalid date", [](auto& c) { c.slaughterDate = QDate(); }, batch::kBadChoice,
          "Data do abate inválida"},
         {"day without openings", [](auto& c) { c.slaughterDate = QDate(2026, 12, 14); },
-         batch::kNothingToPrint, "Nenhuma leitura de pH para a linha MATANÇA BOVINOS no abate de 14/12/2026"},
+         batch::kNothingToPrint,
+         "Nenhuma leitura de pH para a linha MATANÇA BOVINOS no abate de 14/12/2026"},
     };
     {
         QFile old(out);
@@ -136,12 +141,15 @@ protected:
         QString stdOut, stdErr;
     };
 
-    Run run(QStringList args, const QByteArray& block = {}) {
+    Run run(QStringList args, const QByteArray& block = {}, bool privateBlock = true) {
         const QString blockFile = dir.filePath(QStringLiteral("block.txt"));
         QFile f(blockFile);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(block.isNull() ? session.block() : block);
         f.close();
+        f.setPermissions(privateBlock ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
         args.prepend(blockFile);
         args.prepend(QStringLiteral("--block"));
         QProcess p;
@@ -149,7 +157,8 @@ protected:
         env.insert(QStringLiteral("R10_ROLE_PASSWORD"), kRolePassword);
         env.insert(QStringLiteral("R10_CONFIG"), dir.filePath(QStringLiteral("none.conf")));
         p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("R10_BINARY_DIR") + QStringLiteral("/apps/r10-batch/r10-batch"),
+        p.start(qEnvironmentVariable("R10_BINARY_DIR") +
+                    QStringLiteral("/apps/r10-batch/r10-batch"),
                 args);
         Run r;
         if (!p.waitForFinished(120000)) {
@@ -164,10 +173,10 @@ protected:
 };
 
 TEST_F(BatchProgram, WritesThePdfAndSaysSo) {
-    const Run r = run({QStringLiteral("--line"), QStringLiteral("70"), QStringLiteral("--date"),
-                       QStringLiteral("15/12/2026"), QStringLiteral("--situation"),
-                       QStringLiteral("todas"), QStringLiteral("--lots"), QStringLiteral("3, 4"),
-                       QStringLiteral("--out"), out});
+    const Run r =
+        run({QStringLiteral("--line"), QStringLiteral("70"), QStringLiteral("--date"),
+             QStringLiteral("15/12/2026"), QStringLiteral("--situation"), QStringLiteral("todas"),
+             QStringLiteral("--lots"), QStringLiteral("3, 4"), QStringLiteral("--out"), out});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
     EXPECT_TRUE(r.stdOut.contains(QStringLiteral("1 page(s), 1 chamber opening(s)")))
         << r.stdOut.toStdString();
@@ -183,25 +192,39 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
         QByteArray block;
         int code;
         const char* message;
+        bool privateBlock = true;
     };
     const QStringList day{QStringLiteral("--line"), QStringLiteral("70"), QStringLiteral("--date"),
                           QStringLiteral("2026-12-15")};
     const QStringList to{QStringLiteral("--out"), out};
     const Case cases[] = {
         {"no output file", day, {}, batch::kBadChoice, "--out FILE"},
-        {"bad date", QStringList{QStringLiteral("--date"), QStringLiteral("31/02/2026")} + to, {},
-         batch::kBadChoice, "is not a date"},
-        {"bad situation", day + QStringList{QStringLiteral("--situation"), QStringLiteral("boa")} + to,
-         {}, batch::kBadChoice, "--situation"},
-        {"unknown line", QStringList{QStringLiteral("--line"), QStringLiteral("99")} + to, {},
-         batch::kBadChoice, "Linha de produção 99 não encontrada"},
-        {"nothing that day", QStringList{QStringLiteral("--date"), QStringLiteral("14/12/2026")} + to,
-         {}, batch::kNothingToPrint, "nenhum arquivo foi gravado"},
+        {"bad date",
+         QStringList{QStringLiteral("--date"), QStringLiteral("31/02/2026")} + to,
+         {},
+         batch::kBadChoice,
+         "is not a date"},
+        {"bad situation",
+         day + QStringList{QStringLiteral("--situation"), QStringLiteral("boa")} + to,
+         {},
+         batch::kBadChoice,
+         "--situation"},
+        {"unknown line",
+         QStringList{QStringLiteral("--line"), QStringLiteral("99")} + to,
+         {},
+         batch::kBadChoice,
+         "Linha de produção 99 não encontrada"},
+        {"nothing that day",
+         QStringList{QStringLiteral("--date"), QStringLiteral("14/12/2026")} + to,
+         {},
+         batch::kNothingToPrint,
+         "nenhum arquivo foi gravado"},
         {"wrong password", day + to, session.block(QStringLiteral("1"), QStringLiteral("wrong")),
          batch::kFailed, "ORA-01017"},
+        {"block others can read", day + to, {}, batch::kBadChoice, "chmod 600", false},
     };
     for (const Case& k : cases) {
-        const Run r = run(k.args, k.block);
+        const Run r = run(k.args, k.block, k.privateBlock);
         EXPECT_EQ(r.exitCode, k.code) << k.name << ": " << r.stdErr.toStdString();
         EXPECT_TRUE(r.stdErr.contains(QString::fromUtf8(k.message)))
             << k.name << ": " << r.stdErr.toStdString();

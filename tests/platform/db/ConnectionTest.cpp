@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+
 #include "platform/db/Query.h"
 #include "tests/search/FakeDriver.h"
 
@@ -26,8 +27,9 @@ TEST(ConnectionTest, CountsAndObservesStatementsButNeverShowsARolePassword) {
     query.execSql();
 
     EXPECT_EQ(connection.statementsSent(), 3u);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("SET ROLE ***"), QStringLiteral("SELECT 1 FROM DUAL"),
-                                 QStringLiteral("DELETE FROM T")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("SET ROLE ***"), QStringLiteral("SELECT 1 FROM DUAL"),
+                           QStringLiteral("DELETE FROM T")}));
     // The server itself still gets the real statement.
     EXPECT_TRUE(driver->statements.first().contains(QStringLiteral("s3cret")));
 }

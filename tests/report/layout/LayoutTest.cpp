@@ -304,7 +304,8 @@ TEST_F(Layout, TheChamberFooterBelongsToItsLastOpening) {
 TEST_F(Layout, NoReasonsNoReasonsTableAndLotZeroIsBlank) {
     auto& db = session.plant.db();
     db.exec(QStringLiteral("DELETE FROM ZERIM_PEC__HISTORICO_ANOMALIA"));
-    db.exec(QStringLiteral("UPDATE ZERIM_PEC__LOTE_ABATE SET SEQUENCIA = 0 WHERE ID_LOTE_ABATE = 40"));
+    db.exec(
+        QStringLiteral("UPDATE ZERIM_PEC__LOTE_ABATE SET SEQUENCIA = 0 WHERE ID_LOTE_ABATE = 40"));
     session.sync(session.block());
     show();
     report::RelatorioLayout layout(*window);
