@@ -36,9 +36,20 @@ void endProgressLine() {
         std::fputs("\r\033[K", stderr);
 }
 
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// A scheduler mails whatever a job writes: Qt's note that a cron job has no XDG_RUNTIME_DIR
+// is no news there, so only that one line is dropped.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtDefaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    qtDefaultHandler = qInstallMessageHandler(quietMessages);
     // Headless by nature: the report window is made but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
