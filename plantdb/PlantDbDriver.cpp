@@ -188,6 +188,7 @@ public:
 
     void execute(const QString& sql, const db::BoundParams& params) override {
         const dialect::Translation& t = translate(sql);
+        functions_->beginStatement();
         if (t.kind == dialect::StatementKind::SetRole) {
             AccessControl::Internal internal(*access_);
             session_.enabledRole =
@@ -209,6 +210,7 @@ public:
     void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
                       const db::RowErrorHandler& onRowError) override {
         const dialect::Translation& t = translate(sql);
+        functions_->beginStatement();
         if (t.kind == dialect::StatementKind::SetRole) {
             db::DriverConnection::executeArray(sql, rows, onRowError);
             return;
@@ -237,6 +239,7 @@ public:
 
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override {
         const dialect::Translation& t = translate(sql);
+        functions_->beginStatement();
         if (t.kind != dialect::StatementKind::Query)
             throw db::Error(QStringLiteral("ORA-24374: define not done before fetch or execute "
                                            "and fetch (the statement returns no rows)"));

@@ -190,6 +190,51 @@ sqlite3_stmt* ServerFunctions::prepareStatement(const char* key, const QString& 
     return statements_.emplace(std::string(key), prepare(db_, sql)).first->second.get();
 }
 
+void ServerFunctions::beginStatement() {
+    sqlite3_stmt* stmt =
+        statement("data_version", [] { return QStringLiteral("PRAGMA data_version"); });
+    AccessControl::Internal internal(access_);
+    StmtReset reset(stmt);
+    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    const std::optional<sqlite3_int64> version =
+        read ? std::optional(sqlite3_column_int64(stmt, 0)) : std::nullopt;
+    // A bound keeps a long session's memory in check; a report refills what it needs.
+    if (!version || version != dataVersion_ || results_.size() > 500000)
+        results_.clear();
+    dataVersion_ = version;
+}
+
+bool ServerFunctions::cachedResult(sqlite3_context* ctx, const QByteArray& key) const {
+    const auto it = results_.constFind(key);
+    if (it == results_.constEnd())
+        return false;
+    if (it->isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, it->constData(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
+    return true;
+}
+
+void ServerFunctions::storeResult(sqlite3_context* ctx, const QByteArray& key,
+                                  const QString& text) {
+    if (dataVersion_)
+        results_.insert(key, text.toUtf8());
+    resultText(ctx, text);
+}
+
+// The arguments of a call as a cache key, the function's tag first.
+static QByteArray callKey(char tag, int argc, sqlite3_value** argv) {
+    QByteArray key(1, tag);
+    for (int i = 0; i < argc; ++i) {
+        key += '\x1f';
+        key += QByteArray::number(sqlite3_value_type(argv[i]));
+        key += ':';
+        key += QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                          sqlite3_value_bytes(argv[i]));
+    }
+    return key;
+}
+
 // ZERIM.SET_NLS_PARAMETERS: the plant's session language settings: dates written
 // DD/MM/YYYY, ',' as decimal and '.' as group separator.
 void ServerFunctions::setNlsParameters(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -280,6 +325,9 @@ void ServerFunctions::concatenaDestino(sqlite3_context* ctx, int argc, sqlite3_v
         return;
     }
     const QString side = sideArg(argc, argv, 1, name);
+    const QByteArray key = callKey('D', argc, argv);
+    if (cachedResult(ctx, key))
+        return;
     sqlite3_stmt* stmt = nullptr;
     if (side == QLatin1String("AB")) {
         stmt = statement("destino_ab", [&] {
@@ -309,7 +357,7 @@ void ServerFunctions::concatenaDestino(sqlite3_context* ctx, int argc, sqlite3_v
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         codes << columnText(stmt, 0);
     check(db_, rc);
-    resultText(ctx, codes.join(QStringLiteral(", ")));
+    storeResult(ctx, key, codes.join(QStringLiteral(", ")));
 }
 
 // ZERIM_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(id_registro_abate,
@@ -333,6 +381,9 @@ void ServerFunctions::concatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3
     const double area = isNull(argv[2]) ? 0 : numberArg(argv[2]);
     const bool withDescription = !isNull(argv[3]) && numberArg(argv[3]) == 1;
     const QString side = sideArg(argc, argv, 4, name);
+    const QByteArray key = callKey('A', argc, argv);
+    if (cachedResult(ctx, key))
+        return;
     sqlite3_stmt* stmt = statement("anomalias", [&] {
         return QStringLiteral(
                    "SELECT A.CODIGO_MOTIVO, M.DESCRICAO FROM %1 A LEFT JOIN %2 M ON "
@@ -357,7 +408,7 @@ void ServerFunctions::concatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3
         items << item;
     }
     check(db_, rc);
-    resultText(ctx, items.join(QLatin1Char(',')));
+    storeResult(ctx, key, items.join(QLatin1Char(',')));
 }
 
 // ZERIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(id_lote_abate): the name of the cattle

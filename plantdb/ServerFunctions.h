@@ -9,6 +9,8 @@
 #include "plantdb/Sqlite.h"
 #include "plantdb/dialect/Translator.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <map>
 #include <optional>
@@ -45,6 +47,12 @@ public:
     // Registers every server function, and SYSDATE on the session's clock.
     void registerAll();
 
+    // Called before each statement of the session. The per-carcass functions keep their
+    // results while the data they read cannot have changed: the session itself may write
+    // nothing but its staging table, so only another connection's commit (a new
+    // data_version) drops them. A report reads the same carcasses many times over.
+    void beginStatement();
+
 private:
     using Impl = void (ServerFunctions::*)(sqlite3_context*, int, sqlite3_value**);
     struct Entry {
@@ -75,11 +83,17 @@ private:
     void propriedadeRuralLote(sqlite3_context*, int, sqlite3_value**);
     void sysdate(sqlite3_context*, int, sqlite3_value**);
 
+    // A cached result for key: true when found (the result is then set on ctx).
+    bool cachedResult(sqlite3_context* ctx, const QByteArray& key) const;
+    void storeResult(sqlite3_context* ctx, const QByteArray& key, const QString& text);
+
     sqlite3* db_;
     PlantSession& session_;
     AccessControl& access_;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::map<std::string, StmtHandle, std::less<>> statements_;
+    QHash<QByteArray, QByteArray> results_; // UTF-8 text; empty for null
+    std::optional<sqlite3_int64> dataVersion_;
 };
 
 } // namespace plantdb

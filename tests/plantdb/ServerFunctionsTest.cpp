@@ -120,3 +120,31 @@ TEST_F(ServerFunctions, PermissaoEmpresaFollowsTheUsersGrants) {
                   .toInt(),
               1);
 }
+
+// The session keeps per-carcass results between statements; a change committed by anyone
+// else shows in the next statement, as it would on the server.
+TEST_F(ServerFunctions, RepeatedCallsFollowChangesCommittedElsewhere) {
+    const QString destinos =
+        QStringLiteral("ZERIM_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(100, 'B')");
+    const QString motivos = QStringLiteral(
+        "ZERIM_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(100, 'PH', 0, 0, 'B')");
+    ASSERT_EQ(call(destinos).toString(), QStringLiteral("UE, MI"));
+    ASSERT_EQ(call(motivos).toString(), QStringLiteral("1,6"));
+    ASSERT_EQ(call(destinos).toString(), QStringLiteral("UE, MI"));
+
+    fixture.db().insert(QStringLiteral("ZERIM_PEC.CONFORMIDADE_DESTINO"),
+                        {{QStringLiteral("ID_REGISTRO_ABATE"), 100},
+                         {QStringLiteral("BANDA"), QStringLiteral("B")},
+                         {QStringLiteral("ID_DESTINO_ABATE"), 1}});
+    fixture.db().insert(
+        QStringLiteral("ZERIM_PEC.HISTORICO_ANOMALIA"),
+        {{QStringLiteral("ID_HISTORICO_ANOMALIA"), 99},
+         {QStringLiteral("ID_REGISTRO_ABATE"), 100},
+         {QStringLiteral("PONTO_CONTROLE"), QStringLiteral("PH")},
+         {QStringLiteral("ID_AREA"), 1},
+         {QStringLiteral("BANDA"), QStringLiteral("B")},
+         {QStringLiteral("CODIGO_MOTIVO"), 2},
+         {QStringLiteral("DATA_REGISTRO"), QDateTime(QDate(2026, 12, 16), QTime(11, 0))}});
+    EXPECT_EQ(call(destinos).toString(), QStringLiteral("HLT, UE, MI"));
+    EXPECT_EQ(call(motivos).toString(), QStringLiteral("1,6,2"));
+}
