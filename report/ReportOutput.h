@@ -18,8 +18,8 @@ public:
     virtual void print(TF_RMapaRegistroPHV6& window) = 0;
 };
 
-// What a new report window uses. Until the report layout is part of the module this is an
-// output that tells the user so.
+// What a new report window uses: the register in the preview window, or on the printer.
+// (The batch renderer hands the window a PdfFileOutput instead.)
 std::unique_ptr<ReportOutput> defaultReportOutput();
 
 } // namespace report
