@@ -54,25 +54,55 @@ db::Connection& connect(const QString& uri) {
 int runBatch(const QString& uri, const QString& out) {
     db::Connection& connection = connect(uri);
     Counts counts;
+    QElapsedTimer timer;
+    // A legend staging is two deletions, the anomaly query and two array inserts; it runs
+    // until the next statement (the legend's own query). The window's list staging before
+    // the report starts with three deletions and is not counted.
+    qint64 stagingStart = -1, stagingNs = 0;
+    int deletesInRow = 0, stagingArrays = 0;
     connection.onStatement = [&](const QString& sql) {
         ++counts.total;
         const QString head = sql.trimmed().left(40).toUpper();
-        if (head.startsWith(QLatin1String("INSERT INTO ZERIM.CLAUSULA_IN")))
+        const bool insert = head.startsWith(QLatin1String("INSERT INTO ZERIM.CLAUSULA_IN"));
+        const bool del = head.startsWith(QLatin1String("DELETE"));
+        if (insert)
             ++counts.stagingInserts;
-        else if (head.startsWith(QLatin1String("DELETE")))
+        else if (del)
             ++counts.deletes;
         else if (!head.startsWith(QLatin1String("INSERT")))
             ++counts.queries;
+
+        if (del) {
+            if (deletesInRow++ == 0) {
+                stagingStart = timer.nsecsElapsed();
+                stagingArrays = 0;
+            }
+            return;
+        }
+        const bool anomalyQuery = deletesInRow == 2 && !insert;
+        deletesInRow = 0;
+        if (stagingStart < 0 || anomalyQuery)
+            return;
+        if (insert && ++stagingArrays <= 2)
+            return;
+        if (stagingArrays == 2)
+            stagingNs += timer.nsecsElapsed() - stagingStart;
+        stagingStart = -1;
     };
     const long peakBefore = bench::peakKb();
     const double cpuBefore = bench::cpuSeconds();
-    QElapsedTimer timer;
+    qint64 writingStart = -1;
     timer.start();
     batch::ReportChoices choices;
     choices.slaughterDate = QDate::currentDate();
-    const batch::RenderResult r = batch::renderToPdf(choices, out + QStringLiteral("/batch.pdf"));
+    const batch::RenderResult r =
+        batch::renderToPdf(choices, out + QStringLiteral("/batch.pdf"), [&](const QString& status) {
+            if (writingStart < 0 && status.startsWith(QLatin1String("Gravando")))
+                writingStart = timer.nsecsElapsed();
+        });
     const double wall = timer.nsecsElapsed() / 1e9;
     const double cpu = bench::cpuSeconds() - cpuBefore;
+    const double writing = writingStart < 0 ? 0 : wall - writingStart / 1e9;
     connection.onStatement = nullptr;
 
     // One legend staging on its own, for its share of the time.
@@ -86,12 +116,13 @@ int runBatch(const QString& uri, const QString& out) {
     report::PrepararLegendas(connection, sets, filters);
     const double staging = timer.nsecsElapsed() / 1e9;
 
-    std::printf("batch %d %.3f %.3f %.1f %.1f %llu %llu %llu %llu %d %.3f\n", r.pages, wall, cpu,
-                bench::peakKb() / 1024.0, peakBefore / 1024.0,
+    std::printf("batch %d %.3f %.3f %.1f %.1f %llu %llu %llu %llu %d %.3f %.3f %.3f\n", r.pages,
+                wall, cpu, bench::peakKb() / 1024.0, peakBefore / 1024.0,
                 static_cast<unsigned long long>(counts.total),
                 static_cast<unsigned long long>(counts.stagingInserts),
                 static_cast<unsigned long long>(counts.deletes),
-                static_cast<unsigned long long>(counts.queries), r.openings, staging);
+                static_cast<unsigned long long>(counts.queries), r.openings, staging,
+                stagingNs / 1e9, writing);
     host::Module::instance().unload();
     return 0;
 }
@@ -197,7 +228,7 @@ int main(int argc, char** argv) {
     }
     const QStringList b = results[QStringLiteral("batch")];
     const QStringList f = results[QStringLiteral("floor")];
-    if (b.size() < 12 || f.size() < 9) {
+    if (b.size() < 14 || f.size() < 9) {
         std::printf("a scenario failed:\n  batch: %s\n  floor: %s\n", qPrintable(b.join(' ')),
                     qPrintable(f.join(' ')));
         return 1;
@@ -215,8 +246,10 @@ int main(int argc, char** argv) {
     std::printf("batch: %s chamber openings; statements: %s legend staging inserts, %s deletions,"
                 " %s queries and blocks\n",
                 qPrintable(b[10]), qPrintable(b[7]), qPrintable(b[8]), qPrintable(b[9]));
-    std::printf("batch: one legend staging of the whole selection takes %.3f s\n",
-                b[11].toDouble());
+    std::printf("batch: legend staging %.2f s in all (one more alone afterwards: %.3f s), "
+                "PDF writing %.2f s, the rest (band queries, layout) %.2f s\n",
+                b[12].toDouble(), b[11].toDouble(), b[13].toDouble(),
+                b[2].toDouble() - b[12].toDouble() - b[13].toDouble());
     std::printf("\nbatch / floor: wall %.2f, cpu %.2f\n", b[2].toDouble() / f[2].toDouble(),
                 b[3].toDouble() / f[3].toDouble());
     return 0;
