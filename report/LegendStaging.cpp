@@ -1,10 +1,14 @@
 #include "report/LegendStaging.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "report/CommaList.h"
 #include "report/RelatorioDataSets.h"
 #include "session/DatabaseRoutines.h"
+
+#include <cstdint>
+#include <map>
 
 namespace report {
 
@@ -21,10 +25,27 @@ void setRow(db::Query& query, int chave, const QString& habilitacao, double qtde
     query.paramByName(QStringLiteral("QTDE")).setAsFloat(qtde);
 }
 
+// The legend rows a session was last given, by connection. Re-staging the very rows the
+// session already holds writes nothing: a report re-stages the whole selection for every
+// chamber, and on a big day that is some 24,000 rows each time for the same result.
+// Only this file writes keys 5 and 6.
+struct StagedLegend {
+    std::uint64_t session = 0;
+    QStringList destinos;
+    QStringList motivos;
+};
+
+std::map<const db::Connection*, StagedLegend>& stagedLegends() {
+    static std::map<const db::Connection*, StagedLegend> staged;
+    return staged;
+}
+
 } // namespace
 
 void InserirClausulaIn(db::Connection& connection, int chave, const QString& habilitacao,
                        double qtde) {
+    if (chave == 5 || chave == 6)
+        stagedLegends().erase(&connection);
     db::Query query(&connection);
     prepareInsert(query);
     setRow(query, chave, habilitacao, qtde);
@@ -33,32 +54,42 @@ void InserirClausulaIn(db::Connection& connection, int chave, const QString& hab
 
 void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
                       const ReportFilters& filters) {
-    session::LimparClausulaIn(5);
-    session::LimparClausulaIn(6);
+    // The anomaly source reads the list keys (2, 3, 4), never the legend keys: reading it
+    // before they are cleared reads the same rows.
     dataSets.abrirAnomalias(filters);
     auto& anomalias = dataSets.Q_Anomalias;
     const auto sigla = anomalias.fieldByName(QStringLiteral("SIGLA"));
     const auto codigos = anomalias.fieldByName(QStringLiteral("ANOMALIAS"));
-    QStringList destinos, motivos;
+    StagedLegend rows;
+    rows.session = connection.sessionId();
     while (!anomalias.eof()) {
-        destinos << sigla.asString();
+        rows.destinos << sigla.asString();
         if (!codigos.isNull())
-            motivos << splitCommaList(codigos.asString());
+            rows.motivos << splitCommaList(codigos.asString());
         anomalias.next();
     }
-    // The rows the row-by-row staging would insert, each key sent as one array execution:
-    // the same rows on the server when the legend is read, two round trips instead of one
-    // per half carcass and reason (a big day re-stages some 24,000 rows for every chamber).
+    auto& staged = stagedLegends();
+    const auto last = staged.find(&connection);
+    if (last != staged.end() && last->second.session == rows.session &&
+        last->second.destinos == rows.destinos && last->second.motivos == rows.motivos)
+        return; // the session holds exactly these rows already
+    staged.erase(&connection);
+
+    session::LimparClausulaIn(5);
+    session::LimparClausulaIn(6);
+    // Each key's rows go as one array execution: two round trips instead of one per half
+    // carcass and reason.
     db::Query insert(&connection);
     prepareInsert(insert);
-    insert.execSqlArray(static_cast<std::size_t>(destinos.size()), [&](std::size_t i) {
-        setRow(insert, 5, destinos[static_cast<qsizetype>(i)], 1);
+    insert.execSqlArray(static_cast<std::size_t>(rows.destinos.size()), [&](std::size_t i) {
+        setRow(insert, 5, rows.destinos[static_cast<qsizetype>(i)], 1);
     });
     insert.execSqlArray(
-        static_cast<std::size_t>(motivos.size()),
-        [&](std::size_t i) { setRow(insert, 6, motivos[static_cast<qsizetype>(i)], 1); },
+        static_cast<std::size_t>(rows.motivos.size()),
+        [&](std::size_t i) { setRow(insert, 6, rows.motivos[static_cast<qsizetype>(i)], 1); },
         // One unreadable reason must not cost the legend its other reasons.
         [](std::size_t, const db::Error&) {});
+    staged.emplace(&connection, std::move(rows));
 }
 
 } // namespace report

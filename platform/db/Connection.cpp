@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 
 #include <QRegularExpression>
+#include <atomic>
 
 namespace db {
 
@@ -18,6 +19,8 @@ void Connection::open() {
         throw Error(
             QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
     session_ = driver->connect(params_);
+    static std::atomic<std::uint64_t> sessions{0};
+    sessionId_ = ++sessions;
     if (afterConnect)
         afterConnect(*this);
 }

@@ -38,6 +38,10 @@ public:
     void open();
     void close();
     bool connected() const { return session_ != nullptr; }
+    // Names the live session: a new number at every connection, unique in the process, so
+    // state kept about a session (what it holds in its temporary tables) can tell it has
+    // been replaced. 0 when not connected.
+    std::uint64_t sessionId() const { return session_ ? sessionId_ : 0; }
 
     // The live session; throws db::Error when the connection is not open.
     DriverConnection& session();
@@ -64,6 +68,7 @@ private:
     std::shared_ptr<Driver> driver_;
     std::unique_ptr<DriverConnection> session_;
     std::uint64_t statementsSent_ = 0;
+    std::uint64_t sessionId_ = 0;
 };
 
 } // namespace db

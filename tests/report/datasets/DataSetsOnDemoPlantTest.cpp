@@ -147,4 +147,40 @@ TEST_F(DataSetsOnDemoPlant, LegendStagingCoversTheWholeSelection) {
         EXPECT_FALSE(l.fieldByName(QStringLiteral("CLASSIFICACAO_RASTREABILIDADE")).isNull());
 }
 
+// Re-staging rows the session already holds sends only the anomaly query; anything that
+// may have changed them (a row staged by other means, a new session, data committed
+// elsewhere) stages them again.
+TEST_F(DataSetsOnDemoPlant, RestagingTheSameRowsWritesNothingAndAnyChangeRestages) {
+    auto count = [&](int chave) {
+        return scalar(f.connection(),
+                      QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1")
+                          .arg(chave))
+            .toDouble();
+    };
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    const double halves = count(5);
+    ASSERT_GT(halves, 0);
+    ASSERT_GT(count(6), 0);
+
+    const auto sent = f.connection().statementsSent();
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_EQ(f.connection().statementsSent() - sent, 1u);
+    EXPECT_EQ(count(5), halves);
+
+    report::InserirClausulaIn(f.connection(), 5, QStringLiteral("XX"), 1);
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_EQ(count(5), halves);
+
+    f.connection().close();
+    f.connection().open();
+    ASSERT_EQ(count(5), 0);
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_EQ(count(5), halves);
+
+    f.plant.db().exec(QStringLiteral("DELETE FROM ZERIM_PEC__HISTORICO_ANOMALIA"));
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_EQ(count(5), halves);
+    EXPECT_EQ(count(6), 0);
+}
+
 } // namespace
