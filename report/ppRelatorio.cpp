@@ -476,6 +476,7 @@ void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {
             ppImage1->clearPicture();
         }
     }
+    lotsOpening_.reset(); // every generation reads the lots afresh
     ppLblCamara->setCaption(window_.listaCamaraFiltro);
     ppLblLote->setCaption(window_.listaLoteFiltro);
     ppLblProcedencia->setCaption(window_.listaProcedenciaFiltro);
@@ -487,7 +488,18 @@ void RelatorioLayout::ppHeaderBand1BeforePrint(QObject*) {
 }
 
 void RelatorioLayout::ppGroupHeaderBand1BeforePrint(QObject*) {
+    // The header comes back on every continuation page; while it is still the same opening
+    // of the same generation, the lots read for it are the ones to print again. A big
+    // chamber runs to dozens of pages.
+    auto& relatorio = window_.DataSets.cds_Relatorio;
+    const std::pair<double, double> opening{
+        relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).asFloat(),
+        relatorio.fieldByName(QStringLiteral("id_camara")).asFloat()};
+    if (lotsOpening_ == opening && window_.DataSets.cds_lotes.active())
+        return;
+    lotsOpening_.reset();
     window_.DataSets.abrirLotes(window_.filters());
+    lotsOpening_ = opening;
 }
 
 void RelatorioLayout::ppDetailBand1BeforePrint(QObject*) {

@@ -4,6 +4,8 @@
 #include "platform/reporting/db/DataSetPipeline.h"
 
 #include <QObject>
+#include <optional>
+#include <utility>
 
 class TF_RMapaRegistroPHV6;
 
@@ -69,6 +71,8 @@ private:
     void buildSummary();
 
     TF_RMapaRegistroPHV6& window_;
+    // The opening (id, chamber) whose lots cds_lotes holds in this generation.
+    std::optional<std::pair<double, double>> lotsOpening_;
 };
 
 } // namespace report

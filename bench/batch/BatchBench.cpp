@@ -1,7 +1,7 @@
 // The batch renderer end to end on a big demo slaughter day, beside the floor program on the
 // same rows in the same run.
 //
-//   batch_bench [--halves N] [--chambers N] [--out DIR]
+//   batch_bench [--halves N] [--chambers N] [--repeat N] [--out DIR]
 //       makes a demo plant with about N half carcasses on one day (default 20,000), then runs
 //       each scenario in its own process and prints the table:
 //         batch  the register through the report window into a PDF (queries, legend
@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -184,6 +185,9 @@ int main(int argc, char** argv) {
                       QStringLiteral("n"), QStringLiteral("14")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Folder for the files."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("repeat"),
+                      QStringLiteral("Runs of each scenario, taking turns; the median is shown."),
+                      QStringLiteral("n"), QStringLiteral("3")});
     parser.process(app);
     QTemporaryDir temp;
     const QString out =
@@ -214,18 +218,38 @@ int main(int argc, char** argv) {
     env.insert(QStringLiteral("R10_BENCH_USER_PASSWORD"), demo.userPassword);
     env.insert(QStringLiteral("R10_ROLE_NAME"), demo.roleName);
     env.insert(QStringLiteral("R10_ROLE_PASSWORD"), demo.rolePassword);
-    std::map<QString, QStringList> results;
-    for (const char* m : {"floor", "batch"}) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"), demo.uri,
-                 QStringLiteral("--out"), out});
-        p.waitForFinished(-1);
-        results[QString::fromLatin1(m)] =
-            QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    // The machine's speed drifts from minute to minute: the two scenarios take turns and
+    // each reports its median run.
+    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
+    std::map<QString, std::vector<QStringList>> runs;
+    for (int i = 0; i < repeat; ++i) {
+        for (const char* m : {"floor", "batch"}) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
+                     demo.uri, QStringLiteral("--out"), out});
+            p.waitForFinished(-1);
+            runs[QString::fromLatin1(m)].push_back(
+                QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' ')));
+        }
     }
+    std::map<QString, QStringList> results;
+    for (auto& [mode, list] : runs) {
+        std::sort(list.begin(), list.end(), [](const QStringList& a, const QStringList& b) {
+            return a.value(2).toDouble() < b.value(2).toDouble();
+        });
+        results[mode] = list[list.size() / 2];
+        if (repeat > 1) {
+            std::printf("%s runs (s):", qPrintable(mode));
+            for (const QStringList& r : list)
+                std::printf(" %s", qPrintable(r.value(2)));
+            std::printf("\n");
+        }
+    }
+    if (repeat > 1)
+        std::printf("\n");
     const QStringList b = results[QStringLiteral("batch")];
     const QStringList f = results[QStringLiteral("floor")];
     if (b.size() < 14 || f.size() < 9) {

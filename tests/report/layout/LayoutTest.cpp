@@ -238,12 +238,25 @@ TEST_F(Layout, ALongChamberRepeatsItsHeaderOnTheNextPage) {
     session.sync(session.block());
     show();
     report::RelatorioLayout layout(*window);
+    int lotQueries = 0;
+    session.connection().onStatement = [&](const QString& sql) {
+        lotQueries += sql.contains(QStringLiteral("DISTINCT T.LOTE"));
+    };
     rpt::Document& doc = generate(layout);
+    session.connection().onStatement = nullptr;
     ASSERT_GE(doc.pageCount(), 3);
+    // One lot query per opening: a continuation page prints the lots already read.
+    EXPECT_EQ(lotQueries, 2);
     const QString second = QStringLiteral("2 - RESFRIAMENTO 2");
     for (int p = 1; p < doc.pageCount(); ++p) {
         const QStringList texts = textsOn(doc, p);
         EXPECT_TRUE(texts.contains(second)) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Identificação dos Lotes:"))) << p;
+        int lotsInGrid = 0;
+        for (const rpt::PageItem& i : doc.page(p).items)
+            lotsInGrid += i.kind == rpt::ItemKind::Text && i.x > rpt::mm(6.35 + 231) &&
+                          i.text == QStringLiteral("3");
+        EXPECT_EQ(lotsInGrid, 1) << p;
         EXPECT_TRUE(
             texts.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(doc.pageCount())))
             << p;
