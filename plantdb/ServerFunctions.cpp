@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace plantdb {
 
@@ -411,40 +412,41 @@ void ServerFunctions::concatenaAnomalias(sqlite3_context* ctx, int argc, sqlite3
     storeResult(ctx, key, items.join(QLatin1Char(',')));
 }
 
+// The one text a package statement finds for the argument of a call, or null.
+template <class MakeSql>
+void ServerFunctions::singleText(sqlite3_context* ctx, sqlite3_value* arg, const char* key,
+                                 MakeSql&& makeSql) {
+    sqlite3_stmt* stmt = statement(key, std::forward<MakeSql>(makeSql));
+    AccessControl::Internal internal(access_);
+    StmtReset reset(stmt);
+    check(db_, sqlite3_bind_value(stmt, 1, arg));
+    const int rc = sqlite3_step(stmt);
+    check(db_, rc);
+    resultText(ctx, rc == SQLITE_ROW ? columnText(stmt, 0) : QString());
+}
+
 // ZERIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE(id_lote_abate): the name of the cattle
 // owner who sold the lot (through the lot's purchase order). Null when unknown.
 void ServerFunctions::nomePecuaristaLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_stmt* stmt = statement("pecuarista", [&] {
+    singleText(ctx, argv[0], "pecuarista", [&] {
         return QStringLiteral("SELECT E.NOME FROM %1 L JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = "
                               "L.ID_ORDEM_COMPRA_GADO JOIN %3 E ON E.ID_ENTIDADE = "
                               "O.ID_ENTIDADE_PECUARISTA WHERE L.ID_LOTE_ABATE = ?1")
             .arg(table("ZERIM_PEC.LOTE_ABATE"), table("ZERIM_PEC.ORDEM_COMPRA_GADO"),
                  table("ZERIM_VEN.ENTIDADE"));
     });
-    AccessControl::Internal internal(access_);
-    StmtReset reset(stmt);
-    check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
-    const int rc = sqlite3_step(stmt);
-    check(db_, rc);
-    resultText(ctx, rc == SQLITE_ROW ? columnText(stmt, 0) : QString());
 }
 
 // ZERIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE(id_lote_abate): the name of the farm the
 // lot came from (through the lot's purchase order). Null when unknown.
 void ServerFunctions::propriedadeRuralLote(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_stmt* stmt = statement("propriedade", [&] {
+    singleText(ctx, argv[0], "propriedade", [&] {
         return QStringLiteral("SELECT P.NOME FROM %1 L JOIN %2 O ON O.ID_ORDEM_COMPRA_GADO = "
                               "L.ID_ORDEM_COMPRA_GADO JOIN %3 P ON P.ID_PROPRIEDADE_RURAL = "
                               "O.ID_PROPRIEDADE_RURAL WHERE L.ID_LOTE_ABATE = ?1")
             .arg(table("ZERIM_PEC.LOTE_ABATE"), table("ZERIM_PEC.ORDEM_COMPRA_GADO"),
                  table("ZERIM_PEC.PROPRIEDADE_RURAL"));
     });
-    AccessControl::Internal internal(access_);
-    StmtReset reset(stmt);
-    check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
-    const int rc = sqlite3_step(stmt);
-    check(db_, rc);
-    resultText(ctx, rc == SQLITE_ROW ? columnText(stmt, 0) : QString());
 }
 
 // SYSDATE: the server's date and time, on the session's clock.

@@ -70,6 +70,8 @@ private:
         return prepareStatement(key, makeSql());
     }
     sqlite3_stmt* prepareStatement(const char* key, const QString& sql);
+    template <class MakeSql>
+    void singleText(sqlite3_context* ctx, sqlite3_value* arg, const char* key, MakeSql&& makeSql);
 
     void setNlsParameters(sqlite3_context*, int, sqlite3_value**);
     void setEmpresa(sqlite3_context*, int, sqlite3_value**);

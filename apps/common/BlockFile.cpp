@@ -1,5 +1,7 @@
 #include "apps/common/BlockFile.h"
 
+#include "apps/common/DemoSetup.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -24,6 +26,10 @@ QByteArray readBlockFile(const QString& path) {
         throw std::runtime_error(
             QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
     return file.readAll();
+}
+
+QByteArray connectionBlock(bool demo, const QString& path, const char* program) {
+    return demo ? prepareDemo(program) : readBlockFile(path);
 }
 
 } // namespace apps

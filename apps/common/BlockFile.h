@@ -11,4 +11,8 @@ namespace apps {
 // be read.
 QByteArray readBlockFile(const QString& path);
 
+// The connection block a program was given: the demo's (prepared now, see prepareDemo) or
+// the file's. Throws std::runtime_error like the two it calls.
+QByteArray connectionBlock(bool demo, const QString& path, const char* program);
+
 } // namespace apps

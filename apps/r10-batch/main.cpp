@@ -2,7 +2,6 @@
 // scheduler. It connects like the module does (connection block, optional company), fills
 // the report window's choices from the command line and runs the window's view into a file.
 #include "apps/common/BlockFile.h"
-#include "apps/common/DemoSetup.h"
 #include "apps/r10-batch/BatchRenderer.h"
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
@@ -146,11 +145,8 @@ int main(int argc, char** argv) {
 
     QByteArray block;
     try {
-        if (parser.isSet(demoOption)) {
-            block = apps::prepareDemo("r10-batch");
-        } else {
-            block = apps::readBlockFile(parser.value(blockOption));
-        }
+        block =
+            apps::connectionBlock(parser.isSet(demoOption), parser.value(blockOption), "r10-batch");
     } catch (const std::exception& e) {
         return fail(parser.isSet(demoOption) ? batch::kFailed : batch::kBadChoice,
                     QString::fromUtf8(e.what()));

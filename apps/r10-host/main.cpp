@@ -1,7 +1,6 @@
 // The host program: loads the module the way the plant's host application does (dlopen and
 // the four exports), hands it a connection block and opens the report window.
 #include "apps/common/BlockFile.h"
-#include "apps/common/DemoSetup.h"
 #include "apps/r10-host/ModuleLoader.h"
 
 #include <QApplication>
@@ -74,11 +73,8 @@ int main(int argc, char** argv) {
 
     QByteArray block;
     try {
-        if (parser.isSet(demoOption)) {
-            block = apps::prepareDemo("r10-host");
-        } else {
-            block = apps::readBlockFile(parser.value(blockOption));
-        }
+        block =
+            apps::connectionBlock(parser.isSet(demoOption), parser.value(blockOption), "r10-host");
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
