@@ -12,4 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   fonts-liberation fontconfig \
   poppler-utils xvfb xauth \
-  libqt6printsupport6 libqt6test6 qt6-qpa-plugins
+  libqt6printsupport6 libqt6test6 qt6-qpa-plugins \
+  qt6-translations-l10n

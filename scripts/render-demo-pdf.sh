@@ -9,8 +9,6 @@ if [[ $# -gt 0 && $1 != -* ]]; then
   out=$1
   shift
 fi
-if ! command -v cmake >/dev/null || ! dpkg -s qt6-base-dev >/dev/null 2>&1; then
-  "$root/scripts/install-deps.sh"
-fi
-"$root/scripts/build.sh"
+"$root/scripts/ensure-deps.sh"
+R10_BUILD_TARGETS=r10-batch "$root/scripts/build.sh"
 exec "${R10_BUILD_DIR:-$root/build}/apps/r10-batch/r10-batch" --demo --out "$out" "$@"
