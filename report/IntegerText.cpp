@@ -7,7 +7,7 @@ namespace report {
 
 int StrToInt(const QString& text) {
     const auto fail = [&]() -> int {
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
     };
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -34,6 +34,17 @@ int StrToInt(const QString& text) {
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         return fail();
     return static_cast<int>(value);
+}
+
+int StrToIntFromList(const QString& text, const QString& listCaption, int lineNumber) {
+    try {
+        return StrToInt(text);
+    } catch (const ConversionError& e) {
+        throw ConversionError(QStringLiteral("Lista \"%1\", linha %2: %3")
+                                  .arg(listCaption)
+                                  .arg(lineNumber)
+                                  .arg(QString::fromStdString(e.what())));
+    }
 }
 
 } // namespace report

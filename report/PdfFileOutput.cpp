@@ -3,6 +3,7 @@
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Renderer.h"
+#include "platform/ui/FileErrors.h"
 #include "report/ppRelatorio.h"
 
 #include <QFileInfo>
@@ -37,8 +38,9 @@ void PdfFileOutput::write(TF_RMapaRegistroPHV6& window) {
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));
     if (!part.open())
-        throw rpt::Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                             .arg(fileName_, part.errorString()));
+        throw rpt::Error(
+            QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
+                .arg(fileName_, ui::fileFailureReason(fileName_, ui::FileAccess::Write)));
     part.close();
     rpt::exportPdf(document, part.fileName(), {}, progress_);
     // Readable like any file the user creates (the temporary file starts owner-only).

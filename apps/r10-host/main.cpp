@@ -1,11 +1,13 @@
 // The host program: loads the module the way the plant's host application does (dlopen and
 // the four exports), hands it a connection block and opens the report window.
 #include "apps/common/BlockFile.h"
+#include "apps/r10-host/FailureNotice.h"
 #include "apps/r10-host/ModuleLoader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,6 +16,9 @@ namespace {
 
 int fail(const QString& message) {
     std::fprintf(stderr, "r10-host: %s\n", message.toLocal8Bit().constData());
+    // Started from a desktop launcher nobody reads standard error: say it on screen too.
+    if (r10host::failureBoxWanted(QProcessEnvironment::systemEnvironment()))
+        r10host::showFailureBox(message);
     return 1;
 }
 

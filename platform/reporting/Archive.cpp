@@ -2,6 +2,7 @@
 
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
+#include "platform/ui/FileErrors.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -25,8 +26,8 @@ Error badArchive(const QString& fileName, const QString& why) {
 void writeArchive(const Document& document, const QString& fileName) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                        .arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
+                        .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write)));
     file.write(kMagic);
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_6_4);
@@ -53,15 +54,16 @@ void writeArchive(const Document& document, const QString& fileName) {
                 << item.color << item.fill << item.ref << item.penWidth << item.text;
     }
     if (out.status() != QDataStream::Ok || !file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                        .arg(fileName, file.errorString()));
+        throw Error(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write, &file)));
 }
 
 std::unique_ptr<Document> readArchive(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                        .arg(fileName, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2.")
+                        .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Read)));
     if (file.read(kMagic.size()) != kMagic)
         throw badArchive(fileName, QStringLiteral("assinatura"));
     QDataStream in(&file);

@@ -2,6 +2,7 @@
 
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Units.h"
+#include "platform/ui/FileErrors.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -268,8 +269,8 @@ void exportPdf(const Document& document, const QString& fileName, const std::vec
         // QPdfWriter does not say whether it could open the file; find out first.
         QFile probe(fileName);
         if (!probe.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                            .arg(fileName, probe.errorString()));
+            throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
+                            .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write)));
     }
     QPdfWriter writer(fileName);
     writer.setResolution(kReferenceDpi);

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/Translations.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPointer>
@@ -64,6 +66,7 @@ bool displayAvailable() {
 QApplication& application() {
     if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         installFontSubstitutes();
+        installQtTranslations(*running);
         return *running;
     }
     if (QCoreApplication::instance())
@@ -77,6 +80,7 @@ QApplication& application() {
     // window or message box, never at load.
     s.ownApplication = std::make_unique<QApplication>(s.argc, s.argv);
     installFontSubstitutes();
+    installQtTranslations(*s.ownApplication);
     return *s.ownApplication;
 }
 

@@ -287,9 +287,8 @@ TEST_F(Output, DirectPrintAsksTheDialogAndWritesTheChosenFile) {
         return chosen;
     });
     ASSERT_TRUE(sample.report.print());
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(proposed.fileType, FileType::Pdf);
-    EXPECT_EQ(proposed.fileName, documents + QStringLiteral("/Report.pdf"));
+    EXPECT_EQ(proposed.fileName, documentsFolder() + QStringLiteral("/Report.pdf"));
     EXPECT_EQ(proposed.range.kind, PageRange::Kind::All);
     EXPECT_EQ(proposed.copies, 1);
     ASSERT_TRUE(QFileInfo::exists(pdf));
@@ -372,6 +371,21 @@ TEST_F(Output, UnwritableFilesAreReported) {
     const Document& doc = sample.report.generate();
     EXPECT_THROW(exportPdf(doc, QStringLiteral("/nonexistent-folder/x.pdf")), Error);
     EXPECT_THROW(writeArchive(doc, QStringLiteral("/nonexistent-folder/x.raf")), Error);
+    // The message names the file and says why in Portuguese, not in the system's English.
+    for (const QString& name : {QStringLiteral("/nonexistent-folder/x.pdf"),
+                                QStringLiteral("/nonexistent-folder/x.raf")}) {
+        try {
+            if (name.endsWith(QStringLiteral(".pdf")))
+                exportPdf(doc, name);
+            else
+                writeArchive(doc, name);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Não foi possível criar o arquivo \"%1\": a pasta "
+                                     "\"/nonexistent-folder\" não existe.")
+                          .arg(name));
+        }
+    }
     PrintSettings s;
     s.toFile = true;
     s.fileName.clear();
