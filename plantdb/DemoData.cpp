@@ -565,18 +565,20 @@ private:
         const QString city =
             QString::fromUtf8(c.cidade) + QStringLiteral(" - ") + QString::fromLatin1(c.uf);
         const int main = ++lineId_;
+        // The lookup lists every granted company's lines by description alone, so the
+        // slaughter lines of different companies carry the company's name to tell them apart.
+        const QString abate = QStringLiteral("ABATE DE BOVINOS - ") + QString::fromUtf8(c.fantasia);
         switch (c.code) {
         case 1: // its own SIF and place
             linha_.row({I(main), I(c.code), S(QStringLiteral("ABATE DE BOVINOS - LINHA 1")), S(sif),
                         S(city), I(1), S(QStringLiteral("M"))});
             break;
         case 3: // a place but no SIF of its own
-            linha_.row({I(main), I(c.code), S(QStringLiteral("ABATE DE BOVINOS")), N(),
-                        S(QStringLiteral("UNIDADE MINEIROS")), I(1), S(QStringLiteral("M"))});
+            linha_.row({I(main), I(c.code), S(abate), N(), S(QStringLiteral("UNIDADE MINEIROS")),
+                        I(1), S(QStringLiteral("M"))});
             break;
         default: // neither: the company's SIF, city and state stand in
-            linha_.row({I(main), I(c.code), S(QStringLiteral("ABATE DE BOVINOS")), N(), N(), I(1),
-                        S(QStringLiteral("M"))});
+            linha_.row({I(main), I(c.code), S(abate), N(), N(), I(1), S(QStringLiteral("M"))});
             break;
         }
         mainLine_[c.code] = main;

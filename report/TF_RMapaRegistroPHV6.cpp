@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Guard.h"
@@ -153,6 +154,21 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* parent)
         rgSituacao->setPalette(p);
     }
 
+    // Each caption is its control's buddy: screen readers (and tests) know the control by
+    // the caption beside it.
+    Label1->setBuddy(DBLookupComboBoxLinha);
+    Label2->setBuddy(cxDateEditDataAbate);
+    lblDestino->setBuddy(edtDestinos);
+    lblLote->setBuddy(edtLote);
+    lblCamara->setBuddy(edtCamara);
+    b_pesquisaDestino->setToolTip(QStringLiteral("Pesquisar habilitações (F3)"));
+    btnLote->setToolTip(QStringLiteral("Pesquisar lotes (F3)"));
+    btnCamara->setToolTip(QStringLiteral("Pesquisar câmaras (F3)"));
+    lblDestinos->setAccessibleName(QStringLiteral("Habilitações escolhidas"));
+    txtLote->setAccessibleName(QStringLiteral("Lotes escolhidos"));
+    txtCamara->setAccessibleName(QStringLiteral("Câmaras escolhidas"));
+    ui::nameControlsFromCaptions(this);
+
     // Tab order of the design: toolbar, line, date, destinations, lots, chambers, situation.
     setTabOrder(DBLookupComboBoxLinha, cxDateEditDataAbate);
     setTabOrder(cxDateEditDataAbate, edtDestinos);
@@ -166,8 +182,8 @@ TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* parent)
     ui::setExitHandler(edtDestinos, [this] { edtDestinosExit(edtDestinos); });
     ui::setExitHandler(edtLote, [this] { edtLoteExit(edtLote); });
     ui::setExitHandler(edtCamara, [this] { edtCamaraExit(edtCamara); });
-    edtDestinos->installEventFilter(this);
-    edtLote->installEventFilter(this);
+    for (QPlainTextEdit* list : {edtDestinos, edtLote, edtCamara})
+        list->installEventFilter(this);
 
     // Both toolbar buttons run the one handler; the base guards them.
     B_Imprime->setOnClick([this](QObject* s) { B_VisualizaClick(s); });
@@ -179,8 +195,8 @@ TF_RMapaRegistroPHV6::~TF_RMapaRegistroPHV6() {
     DBLookupComboBoxLinha->onCloseUp = nullptr;
     for (QWidget* list : {edtDestinos, edtLote, edtCamara})
         ui::setExitHandler(list, nullptr);
-    edtDestinos->removeEventFilter(this);
-    edtLote->removeEventFilter(this);
+    for (QPlainTextEdit* list : {edtDestinos, edtLote, edtCamara})
+        list->removeEventFilter(this);
 }
 
 report::ReportFilters TF_RMapaRegistroPHV6::filters() const {
@@ -256,16 +272,24 @@ namespace {
 
 // Steps shared by the three list loaders. Integer lines are converted one by one as they
 // are staged, so a bad line stops the load where it stands.
-void carregarFiltro(QPlainTextEdit* list, int chave, bool asInteger, std::int16_t& flag,
-                    QString& texto) {
+// The value a list line stages: its text, or for a number list the line as an integer.
+db::Value stagedValue(const QString& line, const QString& integerListCaption, int lineNumber) {
+    if (integerListCaption.isEmpty())
+        return db::Value::fromString(line);
+    return db::Value::fromInt32(report::StrToIntFromList(line, integerListCaption, lineNumber));
+}
+
+void carregarFiltro(QPlainTextEdit* list, int chave, const QString& integerListCaption,
+                    std::int16_t& flag, QString& texto) {
     session::LimparClausulaIn(chave);
     flag = 0;
     texto.clear();
-    for (const QString& line : linesOf(list)) {
+    const QStringList lines = linesOf(list);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
         if (isBlank(line))
             continue;
-        session::GravarClausulaIn(chave, asInteger ? db::Value::fromInt32(report::StrToInt(line))
-                                                   : db::Value::fromString(line));
+        session::GravarClausulaIn(chave, stagedValue(line, integerListCaption, i + 1));
         flag = 1;
         texto = isBlank(texto) ? line : texto + QStringLiteral(", ") + line;
     }
@@ -276,30 +300,31 @@ void carregarFiltro(QPlainTextEdit* list, int chave, bool asInteger, std::int16_
 } // namespace
 
 void TF_RMapaRegistroPHV6::CarregarFiltroCamara() {
-    carregarFiltro(edtCamara, 2, true, filtrarCamara, listaCamaraFiltro);
+    carregarFiltro(edtCamara, 2, edtCamara->accessibleName(), filtrarCamara, listaCamaraFiltro);
 }
 
 void TF_RMapaRegistroPHV6::CarregarFiltroLote() {
-    carregarFiltro(edtLote, 4, true, filtrarLote, listaLoteFiltro);
+    carregarFiltro(edtLote, 4, edtLote->accessibleName(), filtrarLote, listaLoteFiltro);
 }
 
 void TF_RMapaRegistroPHV6::CarregarFiltroProcedencia() {
-    carregarFiltro(edtDestinos, 3, false, filtrarProcedencia, listaProcedenciaFiltro);
+    carregarFiltro(edtDestinos, 3, QString(), filtrarProcedencia, listaProcedenciaFiltro);
 }
 
 void TF_RMapaRegistroPHV6::runPicker(QPlainTextEdit* list, int chave, bool asInteger,
-                                     const QString& sql, const std::function<void()>& exitHandler) {
+                                     const QString& titulo, const QString& sql,
+                                     const std::function<void()>& exitHandler) {
     session::LimparClausulaIn(chave);
-    for (const QString& line : linesOf(list)) {
-        if (isBlank(line))
-            continue;
-        session::GravarClausulaIn(chave, asInteger ? db::Value::fromInt32(report::StrToInt(line))
-                                                   : db::Value::fromString(line));
-    }
+    const QString integerListCaption = asInteger ? list->accessibleName() : QString();
+    const QStringList lines = linesOf(list);
+    for (int i = 0; i < lines.size(); ++i)
+        if (!isBlank(lines[i]))
+            session::GravarClausulaIn(chave, stagedValue(lines[i], integerListCaption, i + 1));
 
     auto& dialog = search::searchDialog();
     dialog.parametrosPesquisa.Sql = sql;
     dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    dialog.parametrosPesquisa.Titulo = titulo;
     const std::optional<QStringList> chosen = dialog.Open();
     if (!chosen)
         return;
@@ -315,7 +340,7 @@ void TF_RMapaRegistroPHV6::runPicker(QPlainTextEdit* list, int chave, bool asInt
 }
 
 void TF_RMapaRegistroPHV6::b_pesquisaDestinoClick(QObject*) {
-    runPicker(edtDestinos, 3, false, report::destinoPickerSql(),
+    runPicker(edtDestinos, 3, false, QStringLiteral("Habilitações"), report::destinoPickerSql(),
               [this] { edtDestinosExit(edtDestinos); });
 }
 
@@ -327,14 +352,14 @@ void TF_RMapaRegistroPHV6::btnLoteClick(QObject*) {
             QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "));
         return;
     }
-    runPicker(edtLote, 4, true,
+    runPicker(edtLote, 4, true, QStringLiteral("Lotes"),
               report::lotePickerSql(static_cast<qint64>(codigoEmpresaDaLinha()),
                                     cxDateEditDataAbate->dateText()),
               [this] { edtLoteExit(edtLote); });
 }
 
 void TF_RMapaRegistroPHV6::btnCamaraClick(QObject*) {
-    runPicker(edtCamara, 1, true,
+    runPicker(edtCamara, 1, true, QStringLiteral("Câmaras"),
               report::camaraPickerSql(static_cast<qint64>(codigoEmpresaDaLinha()),
                                       cxDateEditDataAbate->date()),
               [this] { edtCamaraExit(edtCamara); });
@@ -367,8 +392,14 @@ void TF_RMapaRegistroPHV6::edtLoteKeyDown(QObject* Sender, int& Key, Qt::Keyboar
         btnLoteClick(Sender);
 }
 
+void TF_RMapaRegistroPHV6::edtCamaraKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
+    if (Key == Qt::Key_F3)
+        btnCamara->click();
+}
+
 bool TF_RMapaRegistroPHV6::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == edtDestinos || watched == edtLote)) {
+    const bool list = watched == edtDestinos || watched == edtLote || watched == edtCamara;
+    if (event->type() == QEvent::KeyPress && list) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F3) {
             int code = key->key();
@@ -376,8 +407,10 @@ bool TF_RMapaRegistroPHV6::eventFilter(QObject* watched, QEvent* event) {
             ui::runGuarded([&] {
                 if (watched == edtDestinos)
                     edtDestinosKeyDown(watched, code, shift);
-                else
+                else if (watched == edtLote)
                     edtLoteKeyDown(watched, code, shift);
+                else
+                    edtCamaraKeyDown(watched, code, shift);
             });
             return true; // the memo has no use for F3
         }

@@ -85,6 +85,8 @@ public:
     void edtCamaraExit(QObject* Sender);
     void edtDestinosKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void edtLoteKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // F3 in the chamber list opens its picker, as in the other two lists.
+    void edtCamaraKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void B_VisualizaClick(QObject* Sender) override;
 
     // Runs FormShow now; the next showing then does not run it again. Raises what it raises.
@@ -106,10 +108,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One list picker: stage what is typed, open the search dialog with the statement,
-    // append the chosen keys, focus the list and run its exit handler.
-    void runPicker(QPlainTextEdit* list, int chave, bool asInteger, const QString& sql,
-                   const std::function<void()>& exitHandler);
+    // One list picker: stage what is typed, open the search dialog with the statement
+    // (titled with what it picks), append the chosen keys, focus the list and run its exit
+    // handler.
+    void runPicker(QPlainTextEdit* list, int chave, bool asInteger, const QString& titulo,
+                   const QString& sql, const std::function<void()>& exitHandler);
     void listExit(QPlainTextEdit* list, QLabel* label, const QString& emptyText);
     double codigoEmpresaDaLinha() const;
 

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <functional>
 
+class QAction;
 class QButtonGroup;
+class QCalendarWidget;
+class QKeyEvent;
 
 namespace db {
 class ClientDataSet;
@@ -49,7 +52,10 @@ private:
     bool popupOpen_ = false;
 };
 
-// A date box with masked input ("dd/mm/yyyy") that may be left empty.
+// A date box with masked input ("dd/mm/yyyy") that may be left empty, with a calendar that
+// drops down from its button, Alt+Down or F4. It never keeps an impossible date: leaving it
+// with one (31/02/2026, a half-typed date) raises a message naming what was typed, puts the
+// date it held before back and returns the focus to it.
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -61,6 +67,23 @@ public:
     void clearDate();
     // The text as the user sees it: the date, or the empty mask.
     QString dateText() const;
+
+    // The drop-down calendar; shown by showCalendar(), null until first shown.
+    QCalendarWidget* calendar() const { return calendar_; }
+    void showCalendar();
+    QAction* calendarAction() const { return calendarAction_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The exit check: accepts an empty box or a real date, refuses anything else.
+    void checkTyped();
+    void calendarChosen(const QDate& date);
+
+    QString accepted_; // the last text that held a real date, or empty
+    QAction* calendarAction_ = nullptr;
+    QCalendarWidget* calendar_ = nullptr;
 };
 
 // A framed group of radio buttons, one of them chosen by index.
@@ -74,10 +97,16 @@ public:
     void setItemIndex(int index);
 
 private:
+    // Only the chosen button is a tab stop, so Tab enters the group on the choice (as the
+    // desktop's radio groups do); the arrow keys move between the buttons.
+    void updateTabStops();
+
     QButtonGroup* group_;
 };
 
 // The picture of the picker buttons: a magnifying glass.
 QIcon searchGlyph();
+// The picture of the date box's calendar button.
+QIcon calendarGlyph();
 
 } // namespace report

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
+#include <QPolygonF>
 #include <QStyle>
 
 namespace search {
@@ -146,6 +148,26 @@ SearchSortProxy::SearchSortProxy(QObject* parent) : QSortFilterProxyModel(parent
 SearchCellDelegate::SearchCellDelegate(ColourFn colours, QObject* parent)
     : QStyledItemDelegate(parent), colours_(std::move(colours)) {}
 
+void SearchCellDelegate::paintTick(QPainter* painter, const QRect& cell, bool ticked) {
+    // Drawn in fixed colours, not the style's: the style takes the mark's colour from the
+    // row's text colour, which is white on the highlighted row, so the tick vanished there.
+    QRectF box(0, 0, 13, 13);
+    box.moveCenter(QRectF(cell).center());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(64, 64, 64), 1));
+    painter->setBrush(Qt::white);
+    painter->drawRect(box);
+    if (!ticked)
+        return;
+    QPen mark(QColor(0, 0, 0), 2.2);
+    mark.setCapStyle(Qt::RoundCap);
+    mark.setJoinStyle(Qt::RoundJoin);
+    painter->setPen(mark);
+    const QPointF o = box.topLeft();
+    painter->drawPolyline(
+        QPolygonF({o + QPointF(3, 6.5), o + QPointF(5.5, 9.5), o + QPointF(10, 3.5)}));
+}
+
 void SearchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
@@ -174,15 +196,8 @@ void SearchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (colours.background.isValid())
         painter->fillRect(opt.rect, colours.background);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-    if (check) {
-        QStyleOptionViewItem box(opt);
-        box.rect = QRect(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
-                         style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
-        box.rect.moveCenter(opt.rect.center());
-        box.state &= ~QStyle::State_HasFocus;
-        box.state |= checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
-    }
+    if (check)
+        paintTick(painter, opt.rect, checkState == Qt::Checked);
     painter->restore();
 }
 

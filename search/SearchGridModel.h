@@ -88,6 +88,8 @@ public:
                const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The tick box of one cell: a white box with a black mark, on any row colour.
+    static void paintTick(QPainter* painter, const QRect& cell, bool ticked);
 
 private:
     ColourFn colours_;

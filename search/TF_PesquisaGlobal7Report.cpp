@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
@@ -90,11 +91,15 @@ QIcon selectionPicture(int kind) {
     return QIcon(pixmap);
 }
 
-QToolButton* selectionButton(QWidget* parent, const QString& name, const QString& hint,
-                             int picture) {
+// The selection bar's buttons take no focus; their shortcuts reach them from anywhere in
+// the dialog (the tooltip names the key, the accessible name the action).
+QToolButton* selectionButton(QWidget* parent, const QString& name, const QString& hint, int picture,
+                             const QKeySequence& shortcut) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setToolTip(hint);
+    b->setToolTip(QStringLiteral("%1 (%2)").arg(hint, shortcut.toString(QKeySequence::NativeText)));
+    b->setAccessibleName(hint);
+    b->setShortcut(shortcut);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setIcon(selectionPicture(picture));
@@ -267,12 +272,15 @@ void TF_PesquisaGlobal7Report::buildWindow() {
     auto* bar = new QHBoxLayout(pnlMultiplasSelecao);
     bar->setContentsMargins(2, 1, 2, 1);
     bar->setSpacing(1);
-    b_SelecionarTodos = selectionButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                        QStringLiteral("Selecionar Todos"), 0);
-    b_DesmarcarTodos = selectionButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                       QStringLiteral("Desmarcar Todos"), 1);
-    b_InverterSelecao = selectionButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                                        QStringLiteral("Inverter Seleção"), 2);
+    b_SelecionarTodos =
+        selectionButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
+                        QStringLiteral("Selecionar Todos"), 0, QKeySequence(Qt::CTRL | Qt::Key_T));
+    b_DesmarcarTodos =
+        selectionButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
+                        QStringLiteral("Desmarcar Todos"), 1, QKeySequence(Qt::CTRL | Qt::Key_N));
+    b_InverterSelecao =
+        selectionButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
+                        QStringLiteral("Inverter Seleção"), 2, QKeySequence(Qt::CTRL | Qt::Key_I));
     bar->addWidget(b_SelecionarTodos);
     bar->addWidget(b_DesmarcarTodos);
     bar->addWidget(b_InverterSelecao);
@@ -303,6 +311,22 @@ void TF_PesquisaGlobal7Report::buildWindow() {
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
+
+    // Keyboard order: the word, the rows it found, then the ways to search.
+    setTabOrder(Word_Search, cxGrid1DBTableView1);
+    setTabOrder(cxGrid1DBTableView1, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, RadioMaiuscula);
+    setTabOrder(RadioMaiuscula, RadioMinuscula);
+    setTabOrder(RadioMinuscula, RadioIdentico);
+    setTabOrder(RadioIdentico, chkAtivos);
+    setTabOrder(chkAtivos, chkInativos);
+    cxGrid1DBTableView1->installEventFilter(this);
+    ComboBox1->setAccessibleName(QStringLiteral("Campo pesquisado"));
+    ComboBox2->setAccessibleName(QStringLiteral("Operador"));
+    Word_Search->setAccessibleName(QStringLiteral("Texto pesquisado"));
+    cxGrid1DBTableView1->setAccessibleName(QStringLiteral("Resultado da pesquisa"));
+    ui::nameControlsFromCaptions(this);
 
     // Wiring: every handler runs inside the guard.
     connect(B_OK, &QToolButton::clicked, this, ui::guarded([this] { B_OKClick(); }));
@@ -354,6 +378,7 @@ void TF_PesquisaGlobal7Report::LimparParametros() {
     parametrosPesquisa.DefaultOperator = 3;
     parametrosPesquisa.Style = pgStyle::pgWordSearch;
     parametrosPesquisa.Sql.clear();
+    parametrosPesquisa.Titulo.clear();
 }
 
 QString TF_PesquisaGlobal7Report::Predicado(const QString& operador, const QString& valor) {
@@ -421,9 +446,16 @@ void TF_PesquisaGlobal7Report::setAutoColumnWidth(bool on) {
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     std::optional<QStringList> result;
+    QString titulo;
     try {
         auto& p = parametrosPesquisa;
         const bool multi = p.utilizaMultiplasSelecao;
+        titulo = p.Titulo;
+        // The boxes hold the last call's word: another picker starts from its own.
+        if (titulo != lastTitulo_)
+            restoreSearchState(titulo);
+        setWindowTitle(titulo.isEmpty() ? QStringLiteral("Pesquisa ")
+                                        : QStringLiteral("Pesquisa - ") + titulo);
 
         // 1. Selection bar and tick column only for multiple selection.
         pnlMultiplasSelecao->setVisible(multi);
@@ -492,8 +524,9 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
         // 10. Few columns share the width; more are sized to their content.
         setAutoColumnWidth(count <= 3);
 
-        // 11. The tick column is not searchable either.
-        for (int i = 0; i < ComboBox1->count(); ++i) {
+        // 11. The tick column is not searchable either; without ticks, a column named SEL
+        // is an ordinary field.
+        for (int i = 0; multi && i < ComboBox1->count(); ++i) {
             if (ComboBox1->itemText(i).toUpper() == QLatin1String("SEL")) {
                 ComboBox1->removeItem(i);
                 break;
@@ -508,15 +541,20 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
         ComboBox2->setCurrentIndex(op >= 0 && op < ComboBox2->count() ? op : 2);
 
         // 13.
+        centreOverCaller();
         const bool accepted = exec() == QDialog::Accepted;
 
-        // 14. / 15.
-        if (accepted)
-            result = collectResult();
+        // 14. / 15. A failure while the list is being filled leaves the list as it stands.
+        if (accepted) {
+            result.emplace();
+            collectResult(*result);
+        }
     } catch (...) {
-        // Open never fails: whatever went wrong, the caller gets no list and no message.
-        result.reset();
+        // Open never fails: the caller gets what was collected (no list unless the failure
+        // came while the list was being filled) and no message.
     }
+    keepSearchState(titulo);
+    lastTitulo_ = titulo;
     LimparParametros();
     // 16.
     cdsMain.close();
@@ -524,11 +562,45 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     return result;
 }
 
-QStringList TF_PesquisaGlobal7Report::collectResult() const {
-    QStringList keys;
+void TF_PesquisaGlobal7Report::restoreSearchState(const QString& titulo) {
+    const auto it = searchStates_.find(titulo);
+    const SearchState state = it == searchStates_.end() ? SearchState{} : it->second;
+    Word_Search->setText(state.word);
+    setCaseChoice(state.choice);
+}
+
+void TF_PesquisaGlobal7Report::keepSearchState(const QString& titulo) {
+    searchStates_[titulo] = SearchState{Word_Search->text(), caseChoice()};
+}
+
+void TF_PesquisaGlobal7Report::setCaseChoice(CaseChoice choice) {
+    QRadioButton* radio = choice == CaseChoice::Minusculas ? RadioMinuscula
+                          : choice == CaseChoice::Identico ? RadioIdentico
+                                                           : RadioMaiuscula;
+    radio->setChecked(true);
+}
+
+void TF_PesquisaGlobal7Report::centreOverCaller() {
+    QWidget* caller = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!caller || caller == this || !caller->isVisible())
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(caller->frameGeometry().center());
+    move(frame.topLeft());
+}
+
+bool TF_PesquisaGlobal7Report::toggleCurrentTick() {
+    if (!parametrosPesquisa.utilizaMultiplasSelecao || cdsMain.isEmpty())
+        return false;
+    const int row = cdsMain.recNo() - 1;
+    DataSource1->setTick(row, !DataSource1->isTicked(row));
+    return true;
+}
+
+void TF_PesquisaGlobal7Report::collectResult(QStringList& keys) const {
     // A search the server refused leaves no rows: accepting that shows nothing was chosen.
     if (!cdsMain.active())
-        return keys;
+        return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
         const int key = ResultField + 1;
         if (key >= cdsMain.fieldCount())
@@ -547,7 +619,6 @@ QStringList TF_PesquisaGlobal7Report::collectResult() const {
         if (!cdsMain.isEmpty())
             keys << cdsMain.currentValue(key).toString();
     }
-    return keys;
 }
 
 // ---- handlers -------------------------------------------------------------------------
@@ -728,6 +799,11 @@ void TF_PesquisaGlobal7Report::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool TF_PesquisaGlobal7Report::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cxGrid1DBTableView1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)
+            return toggleCurrentTick();
+    }
     // The search box's own menu has Enter for Localizar, and the focused control's menu
     // comes before the window's: take Enter from the window's shortcut and search.
     if (watched == Word_Search) {

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 class QAction;
@@ -103,13 +104,27 @@ private:
     void setAutoColumnWidth(bool on);
     void bulkSelection(int mode);
     bool flagPanelShown() const;
-    QStringList collectResult() const;
+    void collectResult(QStringList& keys) const;
+    // The search word and case choice a title left behind, put back for its next call.
+    void restoreSearchState(const QString& titulo);
+    void keepSearchState(const QString& titulo);
+    void setCaseChoice(CaseChoice choice);
+    // Places the dialog over the window it was opened from.
+    void centreOverCaller();
+    // Space on a row of the grid ticks or unticks it (multiple selection only).
+    bool toggleCurrentTick();
 
     db::Connection* connection_ = nullptr;
     db::Query query;
     db::ClientDataSet cdsMain;
     bool vAtualizandoCheck = false;
     bool showing_ = false;
+    struct SearchState {
+        QString word;
+        CaseChoice choice = CaseChoice::Maiusculas;
+    };
+    std::map<QString, SearchState> searchStates_;
+    QString lastTitulo_; // the title of the call whose word the boxes hold
 
     QFrame* ToolBar1 = nullptr;
     QToolButton* B_OK = nullptr;

@@ -24,6 +24,10 @@ struct TParametrosPesquisa {
     QString nomeCampoAtivo;
     pgStyle Style = pgStyle::pgWordSearch;
     bool utilizaMultiplasSelecao = false;
+    // What is picked ("Lotes"), shown in the caption as "Pesquisa - Lotes". Each title keeps
+    // its own search word and case choice from one call to the next, so one picker's word
+    // never filters another's list; calls without a title share theirs.
+    QString Titulo;
 };
 
 } // namespace search

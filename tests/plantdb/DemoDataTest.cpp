@@ -134,6 +134,9 @@ TEST(DemoData, HoldsTheVarietyTheReportNeeds) {
          "SELECT COUNT(*) FROM ZERIM_PEC__LOTE_ABATE L JOIN ZERIM_PEC__ORDEM_COMPRA_GADO O ON "
          "O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO JOIN ZERIM_PEC__PROPRIEDADE_RURAL P ON "
          "P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL"},
+        {"slaughter lines told apart by their descriptions alone",
+         "SELECT COUNT(*) = COUNT(DISTINCT DESCRICAO) FROM ZERIM_PCP__LINHA_PRODUCAO WHERE "
+         "ATIVA = 1 AND TIPO_PROCESSO = 'M'"},
         {"slaughter on the last day",
          "SELECT COUNT(*) FROM ZERIM_PEC__HISTORICO_ABERTURA_CAMARA WHERE DATA_ABATE = "
          "'2026-12-15 00:00:00'"},

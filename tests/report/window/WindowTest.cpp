@@ -123,15 +123,24 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"BlankLinesOnly", 2, " \n\n\t\n", {}, "<Todas>", {}},
         ListCase{"LotsSkipBlankLines", 1, "3\n\n  \n4\n", {"3", "4"}, "3, 4", {}},
         ListCase{"LeadingBlanksAndSigns", 2, "  7\n-2\n+5", {"-2", "5", "7"}, "  7, -2, +5", {}},
-        ListCase{"TrailingBlankFails", 1, "12 ", {}, "", "'12 ' is not a valid integer value"},
+        ListCase{"TrailingBlankFails",
+                 1,
+                 "12 ",
+                 {},
+                 "",
+                 "Lista \"Lote\", linha 1: '12 ' não é um número inteiro válido"},
         ListCase{"BadLineStopsWhereItStands",
                  2,
                  "5\n1x\n6",
                  {"5"},
                  "5",
-                 "'1x' is not a valid integer value"},
-        ListCase{
-            "TooLargeFails", 1, "2147483648", {}, "", "'2147483648' is not a valid integer value"},
+                 "Lista \"Câmara\", linha 2: '1x' não é um número inteiro válido"},
+        ListCase{"TooLargeFails",
+                 1,
+                 "2147483648",
+                 {},
+                 "",
+                 "Lista \"Lote\", linha 1: '2147483648' não é um número inteiro válido"},
         ListCase{"DestinationsAsTyped",
                  0,
                  " UE\nHLT \nHLT",
@@ -224,7 +233,8 @@ TEST_F(Window, ACancelledOrRefusedPickerLeavesTheListAsItWas) {
     EXPECT_FALSE(answer.shown);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].kind, ui::MessageKind::Error);
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("'6 ' is not a valid integer value."));
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Lista \"Câmara\", linha 1: '6 ' não é um número inteiro válido."));
     EXPECT_EQ(window->edtCamara->toPlainText(), QStringLiteral("6 "));
 }
 
@@ -291,7 +301,8 @@ TEST_F(Window, ABadListLineStopsTheViewAndKeepsTheLists) {
     window->B_Visualiza->click();
     EXPECT_EQ(outputCalls.size(), 1u);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("'lote' is not a valid integer value."));
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Lista \"Lote\", linha 2: 'lote' não é um número inteiro válido."));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->edtLote->toPlainText(), QStringLiteral("3\nlote"));
     EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("UE"));
