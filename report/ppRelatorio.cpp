@@ -4,9 +4,11 @@
 #include "platform/reporting/Components.h"
 #include "platform/reporting/Units.h"
 #include "report/TF_RMapaRegistroPHV6.h"
+#include "report/WindowControls.h"
 #include "session/DatabaseRoutines.h"
 
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <exception>
 #include <string_view>
@@ -96,6 +98,10 @@ RelatorioLayout::RelatorioLayout(TF_RMapaRegistroPHV6& window)
     // Output to PDF and archive files is allowed with the engine's default file names.
     ppRelatorio.outputOptions() = OutputOptions{};
     ppRelatorio.setBeforePrint([this](QObject* s) { ppRelatorioBeforePrint(s); });
+    // The document's title (a PDF's title, a print job's name) names the register and its
+    // slaughter date; it is taken when a generation starts, before any band prints.
+    QObject::connect(&ppRelatorio, &rpt::Report::generationStarted, &ppRelatorio,
+                     [this] { ppRelatorio.pageSetup().documentName = documentTitle(); });
 
     buildPageHeader();
     buildGroup();
@@ -459,6 +465,14 @@ void RelatorioLayout::buildSummary() {
     total->setBounds(mm(codeW + descW + 0.5), mm(0.4), mm(qtyW - 1), mm(3.3));
     total->setFont(QStringLiteral("Arial"), 8);
     total->setAlignment(HAlign::Right);
+}
+
+QString RelatorioLayout::documentTitle() const {
+    const QDate date = window_.cxDateEditDataAbate->date();
+    const QString title = window_.windowTitle();
+    return date.isValid()
+               ? title + QStringLiteral(" - ") + date.toString(QStringLiteral("dd/MM/yyyy"))
+               : title;
 }
 
 void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {

@@ -1,6 +1,7 @@
 #include "platform/reporting/PrintDialog.h"
 
 #include "platform/reporting/Error.h"
+#include "platform/reporting/PrintChoices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,11 @@ namespace {
 PrintDialog::AnswerHook& answerHook() {
     static PrintDialog::AnswerHook hook;
     return hook;
+}
+
+PrintDialog::FileChooser& fileChooser() {
+    static PrintDialog::FileChooser chooser;
+    return chooser;
 }
 
 QString withSuffix(const QString& name, FileType type) {
@@ -59,10 +65,18 @@ std::optional<PrintSettings> PrintDialog::ask(QWidget* parent, const PrintSettin
         toFile.toFile = true;
         return toFile;
     }
-    PrintDialog dialog(proposed, options, pageCount, currentPage, parent);
+    // The user finds the last print's file choices again.
+    PrintSettings recalled = proposed;
+    printChoices::recall(recalled);
+    PrintDialog dialog(recalled, options, pageCount, currentPage, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    printChoices::remember(dialog.settings());
     return dialog.settings();
+}
+
+void PrintDialog::setFileChooser(FileChooser chooser) {
+    fileChooser() = std::move(chooser);
 }
 
 PrintDialog::PrintDialog(const PrintSettings& proposed, const OutputOptions& options, int pageCount,
@@ -140,6 +154,11 @@ PrintDialog::PrintDialog(const PrintSettings& proposed, const OutputOptions& opt
     fileName_->setObjectName(QStringLiteral("edtArquivo"));
     auto* browse = new QPushButton(QStringLiteral("..."), fileBox);
     browse->setObjectName(QStringLiteral("btnProcurar"));
+    browse->setAccessibleName(QStringLiteral("Escolher o arquivo"));
+    browse->setToolTip(QStringLiteral("Escolher o arquivo"));
+    // Enter accepts the dialog wherever the focus is, also right after the chooser closed.
+    browse->setAutoDefault(false);
+    browse->setObjectName(QStringLiteral("btnProcurar"));
     auto* fileLayout = new QFormLayout(fileBox);
     fileLayout->addRow(toFile_);
     fileLayout->addRow(QStringLiteral("Tipo:"), fileType_);
@@ -155,8 +174,9 @@ PrintDialog::PrintDialog(const PrintSettings& proposed, const OutputOptions& opt
     error_->hide();
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("btnOK"));
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
     buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("btnCancelar"));
     connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::accept);
@@ -205,10 +225,14 @@ void PrintDialog::fileTypeChanged() {
 
 void PrintDialog::browse() {
     const auto type = static_cast<FileType>(fileType_->currentData().toInt());
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como"),
-                                                      fileName_->text(), fileType_->currentText());
+    const QString name =
+        fileChooser() ? fileChooser()(this, fileName_->text(), fileType_->currentText())
+                      : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como"),
+                                                     fileName_->text(), fileType_->currentText());
     if (!name.isEmpty())
         fileName_->setText(withSuffix(name, type));
+    // Back in the name, so that Enter now accepts the dialog with the chosen file.
+    fileName_->setFocus(Qt::OtherFocusReason);
 }
 
 PrintSettings PrintDialog::settings() const {
@@ -222,7 +246,8 @@ PrintSettings PrintDialog::settings() const {
     s.collate = collate_->isChecked();
     s.toFile = toFile_->isChecked();
     s.fileType = static_cast<FileType>(fileType_->currentData().toInt());
-    s.fileName = fileName_->text().trimmed();
+    // A name typed without its type's suffix gets it: the file is found and opened by it.
+    s.fileName = withFileSuffix(fileName_->text().trimmed(), s.fileType);
     return s;
 }
 

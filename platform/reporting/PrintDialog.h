@@ -36,6 +36,11 @@ public:
                                             int currentPage);
     using AnswerHook = std::function<std::optional<PrintSettings>(const PrintSettings& proposed)>;
     static void setAnswerHook(AnswerHook hook);
+    // Stands in for the system's file chooser behind "..." while set (tests): receives the
+    // current name and the type's filter, returns the chosen name (empty: cancelled).
+    using FileChooser =
+        std::function<QString(QWidget* parent, const QString& current, const QString& filter)>;
+    static void setFileChooser(FileChooser chooser);
     static bool hasScreen();
 
     void accept() override;

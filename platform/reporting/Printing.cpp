@@ -7,6 +7,7 @@
 #include "platform/reporting/Renderer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -58,10 +59,25 @@ std::vector<int> PageRange::pages(int pageCount) const {
     return out;
 }
 
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString withFileSuffix(const QString& fileName, FileType type) {
+    const QString name = fileName.trimmed();
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    return name + (type == FileType::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".raf"));
+}
+
+QString fileWrittenNotice(const QString& fileName) {
+    return QStringLiteral("Arquivo gravado: %1").arg(QDir::toNativeSeparators(fileName));
+}
+
 QString expandFileName(const QString& fileName) {
     QString name = fileName;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    name.replace(QStringLiteral("($MyDocuments)"), documents, Qt::CaseInsensitive);
+    name.replace(QStringLiteral("($MyDocuments)"), documentsFolder(), Qt::CaseInsensitive);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return name.isEmpty() ? name : QDir::cleanPath(name);
 }
@@ -169,6 +185,9 @@ bool printWithDialog(const Document& document, QWidget* parent, int currentPage,
         return false;
     chosen->range.current = currentPage;
     outputDocument(document, *chosen, status);
+    // The last word says where a file went; an empty one that the output is done.
+    if (status)
+        status(chosen->toFile ? fileWrittenNotice(expandFileName(chosen->fileName)) : QString());
     return true;
 }
 

@@ -49,9 +49,16 @@ struct OutputOptions {
     QString archiveFileName = QStringLiteral("($MyDocuments)\\ReportArchive.raf");
 };
 
-// A file name with "($MyDocuments)" replaced by the user's documents folder and backslashes
-// turned into slashes.
+// What "($MyDocuments)" stands for: the user's documents folder when it exists, else the
+// home folder, so that a proposed default file can be written where it is proposed.
+QString documentsFolder();
+// A file name with "($MyDocuments)" replaced by documentsFolder() and backslashes turned
+// into slashes.
 QString expandFileName(const QString& fileName);
+// The name with its type's suffix (".pdf", ".raf") added when it has none.
+QString withFileSuffix(const QString& fileName, FileType type);
+// What the status line says once the output went to a file.
+QString fileWrittenNotice(const QString& fileName);
 // What the dialog proposes: the default printer, all pages, one copy, and the default file
 // (of the default type) ready should the user choose file output.
 PrintSettings defaultPrintSettings(const OutputOptions& options);

@@ -126,7 +126,8 @@ void Report::print(const PrintSettings& settings) {
     if (doc.isCancelled())
         return;
     outputDocument(doc, settings, [this](const QString& s) { emit statusChanged(s); });
-    emit statusChanged(QString());
+    emit statusChanged(settings.toFile ? fileWrittenNotice(expandFileName(settings.fileName))
+                                       : QString());
 }
 
 } // namespace rpt

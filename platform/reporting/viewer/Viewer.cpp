@@ -336,9 +336,13 @@ bool Viewer::Print() {
     const Document* doc = report_->document();
     if (!doc || !doc->isComplete() || report_->isGenerating())
         return report_->print(this);
-    const bool printed = printWithDialog(*doc, this, AbsolutePageNo(), report_->outputOptions(),
-                                         [this](const QString& status) { setStatus(status); });
-    setStatus(pageDescription());
+    // The print's last word stays (where a file went); an empty one gives the page back.
+    const bool printed = printWithDialog(
+        *doc, this, AbsolutePageNo(), report_->outputOptions(), [this](const QString& status) {
+            setStatus(status.isEmpty() ? pageDescription() : status);
+        });
+    if (!printed)
+        setStatus(pageDescription());
     return printed;
 }
 
