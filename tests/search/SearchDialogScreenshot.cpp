@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
 #endif
     dialog.setConnection(&connection);
     dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    dialog.parametrosPesquisa.Titulo = QStringLiteral("Habilitações");
 
     bool saved = false;
     QTimer::singleShot(0, [&] {
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
             const QRect cell = view->visualRect(view->model()->index(row, 0));
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
         }
-        const QRect current = view->visualRect(view->model()->index(2, 1));
+        // The highlighted row is a ticked one: its tick shows on the dark background.
+        const QRect current = view->visualRect(view->model()->index(3, 1));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, current.center());
         saved = dialog.grab().save(QString::fromLocal8Bit(argv[1]));
         dialog.reject();
