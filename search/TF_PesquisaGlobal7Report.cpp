@@ -321,6 +321,8 @@ void TF_PesquisaGlobal7Report::buildWindow() {
     setTabOrder(RadioMinuscula, RadioIdentico);
     setTabOrder(RadioIdentico, chkAtivos);
     setTabOrder(chkAtivos, chkInativos);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    cxGrid1DBTableView1->setTabKeyNavigation(false);
     cxGrid1DBTableView1->installEventFilter(this);
     ComboBox1->setAccessibleName(QStringLiteral("Campo pesquisado"));
     ComboBox2->setAccessibleName(QStringLiteral("Operador"));
