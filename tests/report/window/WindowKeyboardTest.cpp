@@ -51,10 +51,12 @@ TEST_F(WindowKeys, EveryControlIsKnownByItsCaption) {
                                     static_cast<QAbstractButton*>(window->btnCamara)})
         EXPECT_FALSE(picker->toolTip().isEmpty()) << picker->objectName().toStdString();
     // No control the keyboard reaches is left without a name.
-    for (QWidget* w : window->findChildren<QWidget*>())
+    for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isVisibleTo(window.get()) && (w->focusPolicy() & Qt::TabFocus) &&
-            !w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_")))
+            !w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_"))) {
             EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(WindowKeys, TabEntersTheSituationOnTheChosenItem) {
