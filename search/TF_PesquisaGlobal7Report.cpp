@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -99,7 +100,9 @@ QToolButton* selectionButton(QWidget* parent, const QString& name, const QString
     b->setObjectName(name);
     b->setToolTip(QStringLiteral("%1 (%2)").arg(hint, shortcut.toString(QKeySequence::NativeText)));
     b->setAccessibleName(hint);
-    b->setShortcut(shortcut);
+    // The key is a window action's (see buildWindow): a button's own shortcut clicks it
+    // only after its press animation, too late for a key that follows at once.
+    b->setProperty("r10Shortcut", shortcut);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setIcon(selectionPicture(picture));
@@ -368,6 +371,17 @@ void TF_PesquisaGlobal7Report::buildWindow() {
             ui::guarded([this] { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QToolButton::clicked, this,
             ui::guarded([this] { b_InverterSelecaoClick(); }));
+    for (QToolButton* button : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao}) {
+        auto* key = new QAction(button->accessibleName(), this);
+        key->setShortcut(button->property("r10Shortcut").value<QKeySequence>());
+        key->setShortcutContext(Qt::WindowShortcut);
+        addAction(key);
+        // Only while the selection bar shows (multiple selection).
+        connect(key, &QAction::triggered, button, [button] {
+            if (button->isVisible())
+                button->click();
+        });
+    }
 }
 
 // ---- parameter record -----------------------------------------------------------------
