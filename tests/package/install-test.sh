@@ -38,7 +38,7 @@ for program in /usr/bin/r10-host /usr/bin/r10-batch /usr/bin/plantdb-create \
   [ -x "$program" ] || fail "$program is not installed as a program"
 done
 for file in /usr/lib/libr10ph.so /usr/include/r10ph.h /usr/share/applications/r10ph.desktop \
-  /lib/systemd/system/r10ph-registro.service /lib/systemd/system/r10ph-registro.timer; do
+  /usr/lib/systemd/system/r10ph-registro.service /usr/lib/systemd/system/r10ph-registro.timer; do
   [ -f "$file" ] || fail "$file is not installed"
 done
 [ "$(stat -c %a /etc/r10ph/r10ph.conf)" = 600 ] || fail "the sample settings are not mode 600"
