@@ -252,7 +252,8 @@ TEST_F(ViewerTest, PrintOffersThePageInViewAndWritesTheChosenFile) {
     EXPECT_GT(QFile(file).size(), 0);
     // Printing did not regenerate: the pages and the page in view stay.
     EXPECT_EQ(viewer->AbsolutePageNo(), 2);
-    EXPECT_EQ(viewer->Status(), QStringLiteral("Página 2 de 3"));
+    // The status line says where the file went.
+    EXPECT_EQ(viewer->Status(), QStringLiteral("Arquivo gravado: %1").arg(file));
 
     PrintDialog::setAnswerHook([](const PrintSettings&) { return std::optional<PrintSettings>(); });
     EXPECT_FALSE(viewer->Print());
