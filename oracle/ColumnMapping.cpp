@@ -22,7 +22,7 @@ void describeNumber(db::ColumnInfo& c, int precision, int scale) {
     c.precision = precision;
     c.scale = scale;
     c.sourceType = (scale == 0 && precision > 0 && precision <= 18) ? db::SourceType::BCD
-                                                                     : db::SourceType::FmtBCD;
+                                                                    : db::SourceType::FmtBCD;
 }
 
 } // namespace

@@ -13,8 +13,8 @@ CallError errorFrom(const dpiErrorInfo& info) {
     e.code = info.code;
     e.offset = info.offset;
     if (info.message && info.messageLength > 0)
-        e.message = QString::fromUtf8(info.message, static_cast<qsizetype>(info.messageLength))
-                        .trimmed();
+        e.message =
+            QString::fromUtf8(info.message, static_cast<qsizetype>(info.messageLength)).trimmed();
     if (e.message.isEmpty())
         e.message = QStringLiteral("ORA-%1").arg(info.code, 5, 10, QLatin1Char('0'));
     return e;

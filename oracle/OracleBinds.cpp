@@ -128,7 +128,7 @@ void BoundVariables::bind(dpiContext* context, dpiConn* conn, dpiStmt* stmt,
         case Kind::Bytes:
             bytes.reserve(values.size());
             for (const db::Value* v : values) {
-                bytes.push_back(v->isNull() ? QByteArray()
+                bytes.push_back(v->isNull()           ? QByteArray()
                                 : kind == Kind::Bytes ? v->toBytes()
                                                       : textOf(*v));
                 size = std::max(size, static_cast<uint32_t>(bytes.back().size()));

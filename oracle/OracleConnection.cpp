@@ -42,8 +42,7 @@ StatementHandle OracleConnection::prepare(const QString& sql) {
     const QByteArray text = sql.toUtf8();
     dpiStmt* stmt = nullptr;
     if (dpiConn_prepareStmt(session_->conn(), 0, text.constData(),
-                            static_cast<uint32_t>(text.size()), nullptr, 0,
-                            &stmt) != DPI_SUCCESS)
+                            static_cast<uint32_t>(text.size()), nullptr, 0, &stmt) != DPI_SUCCESS)
         session_->fail();
     return StatementHandle(stmt);
 }
@@ -90,8 +89,7 @@ void OracleConnection::executeArray(const QString& sql, const std::vector<db::Bo
     dpiExecMode mode = DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
     if (onRowError)
         mode |= DPI_MODE_EXEC_BATCH_ERRORS;
-    if (dpiStmt_executeMany(stmt.get(), mode, static_cast<uint32_t>(rows.size())) !=
-        DPI_SUCCESS)
+    if (dpiStmt_executeMany(stmt.get(), mode, static_cast<uint32_t>(rows.size())) != DPI_SUCCESS)
         session_->fail();
     if (!onRowError)
         return;

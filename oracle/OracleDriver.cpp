@@ -30,8 +30,8 @@ std::unique_ptr<db::DriverConnection> OracleDriver::connect(const db::Connection
     dpiConn* conn = nullptr;
     if (dpiConn_create(context, user.constData(), static_cast<uint32_t>(user.size()),
                        password.constData(), static_cast<uint32_t>(password.size()),
-                       server.constData(), static_cast<uint32_t>(server.size()), &common,
-                       &create, &conn) != DPI_SUCCESS)
+                       server.constData(), static_cast<uint32_t>(server.size()), &common, &create,
+                       &conn) != DPI_SUCCESS)
         throw db::Error(lastError(context).message);
     auto session = std::make_shared<OracleSession>(context, conn);
     if (options_.callTimeoutMs > 0 &&

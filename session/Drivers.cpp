@@ -13,8 +13,8 @@ namespace session {
 
 oracle::OracleOptions oracleOptions(const SessionSettings& settings) {
     oracle::OracleOptions options;
-    options.callTimeoutMs = static_cast<std::uint32_t>(
-        std::clamp(settings.callTimeoutSeconds, 0, 24 * 3600) * 1000);
+    options.callTimeoutMs =
+        static_cast<std::uint32_t>(std::clamp(settings.callTimeoutSeconds, 0, 24 * 3600) * 1000);
     return options;
 }
 

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     const auto connectString = doubleFunction<ConnectString>("r10double_connectString");
     QByteArray oracleName(static_cast<qsizetype>(connectString(file.constData(), nullptr, 0)),
                           '\0');
-    connectString(file.constData(), oracleName.data(), static_cast<std::uint32_t>(oracleName.size()));
+    connectString(file.constData(), oracleName.data(),
+                  static_cast<std::uint32_t>(oracleName.size()));
     const QString viaOracle = QString::fromUtf8(oracleName.constData());
     const auto executions = doubleFunction<Counter>("r10double_executions");
     const auto fetchTrips = doubleFunction<Counter>("r10double_fetchTrips");

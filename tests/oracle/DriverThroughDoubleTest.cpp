@@ -108,15 +108,15 @@ TEST_F(ThroughDouble, ColumnsFieldTypesAndValuesMatchTheEmbeddedDriver) {
 
 TEST_F(ThroughDouble, BindsTravelByNameOnceWhateverTheirCase) {
     const QDateTime when(QDate(2026, 12, 15), QTime(10, 20, 30));
-    const Result r = run(*server,
-                         QStringLiteral("SELECT :a + :A SOMA, :texto TEXTO, :dia DIA, "
-                                        "NVL(:nada, 'vazio') NADA, :metade * 2 DOBRO FROM DUAL"),
-                         {{QStringLiteral("A"), db::Value::fromInt32(20)},
-                          {QStringLiteral("Texto"), db::Value::fromString(
-                                                        QStringLiteral("Câmara ção — ü"))},
-                          {QStringLiteral("dia"), db::Value::fromDateTime(when)},
-                          {QStringLiteral("nada"), db::Value::null()},
-                          {QStringLiteral("metade"), db::Value::fromDouble(2.25)}});
+    const Result r =
+        run(*server,
+            QStringLiteral("SELECT :a + :A SOMA, :texto TEXTO, :dia DIA, "
+                           "NVL(:nada, 'vazio') NADA, :metade * 2 DOBRO FROM DUAL"),
+            {{QStringLiteral("A"), db::Value::fromInt32(20)},
+             {QStringLiteral("Texto"), db::Value::fromString(QStringLiteral("Câmara ção — ü"))},
+             {QStringLiteral("dia"), db::Value::fromDateTime(when)},
+             {QStringLiteral("nada"), db::Value::null()},
+             {QStringLiteral("metade"), db::Value::fromDouble(2.25)}});
     ASSERT_EQ(r.rows.size(), 1u);
     const auto& row = r.rows[0];
     EXPECT_EQ(row[0].toDouble(), 40);
@@ -149,16 +149,14 @@ TEST_F(ThroughDouble, ServerErrorsPassUnchanged) {
          "ORA-00942: table or view does not exist"},
         {"wrong role password",
          [](db::Connection& c) {
-             return errorOf([&] {
-                 exec(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"errada\""));
-             });
+             return errorOf(
+                 [&] { exec(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"errada\"")); });
          },
          "ORA-01979: missing or invalid password for role 'ZERIM_USER'"},
         {"a statement that returns no rows opened as a query",
          [](db::Connection& c) {
-             return errorOf([&] {
-                 run(c, QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = 99"));
-             });
+             return errorOf(
+                 [&] { run(c, QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = 99")); });
          },
          "ORA-24374"},
     };
@@ -227,15 +225,16 @@ TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0].first, 1u);
     EXPECT_EQ(refused[1].first, 3u);
-    EXPECT_TRUE(refused[0].second.startsWith(QStringLiteral("ORA-"))) << refused[0].second.toStdString();
+    EXPECT_TRUE(refused[0].second.startsWith(QStringLiteral("ORA-")))
+        << refused[0].second.toStdString();
     // The same rows on the embedded server are refused with the same texts.
     std::vector<std::pair<std::size_t, QString>> embeddedRefused;
     embedded->executeArray(kInsert, rows, [&](std::size_t row, const db::Error& e) {
         embeddedRefused.emplace_back(row, e.message());
     });
     EXPECT_EQ(refused, embeddedRefused);
-    EXPECT_EQ(staged(*server, 7), (QStringList{QStringLiteral("1/"), QStringLiteral("3.5/ç"),
-                                               QStringLiteral("5/")}));
+    EXPECT_EQ(staged(*server, 7),
+              (QStringList{QStringLiteral("1/"), QStringLiteral("3.5/ç"), QStringLiteral("5/")}));
     EXPECT_EQ(staged(*server, 7), staged(*embedded, 7));
 }
 
@@ -253,7 +252,8 @@ TEST_F(ThroughDouble, WithoutAHandlerTheFirstRefusedRowEndsTheArray) {
 TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
     std::vector<db::BoundParams> rows;
     for (int i = 0; i < 2500; ++i)
-        rows.push_back(stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+        rows.push_back(
+            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
     struct Case {
         std::uint32_t arraySize, prefetch;
         std::uint64_t fetchTrips;

@@ -83,8 +83,7 @@ std::vector<Recorded> embeddedStatements() {
     choices.slaughterDate = QDate(2026, 12, 15);
     batch::renderToPdf(choices, dir.filePath(QStringLiteral("embedded.pdf")));
     for (const QString& sql :
-         {report::destinoPickerSql(),
-          report::lotePickerSql(1, QStringLiteral("15/12/2026")),
+         {report::destinoPickerSql(), report::lotePickerSql(1, QStringLiteral("15/12/2026")),
           report::camaraPickerSql(1, QDate(2026, 12, 15))})
         f.connection().openCursor(sql, {});
     search::freeSearchDialog();
@@ -144,8 +143,8 @@ TEST(LiveOracleServer, StatementsDescribeAlikeAndTheChosenDayRenders) {
     // 3. The register of the chosen day.
     batch::ReportChoices choices;
     const QString day = qEnvironmentVariable("R10_ORACLE_TEST_DATE");
-    choices.slaughterDate = day.isEmpty() ? QDate::currentDate().addDays(-1)
-                                          : QDate::fromString(day, Qt::ISODate);
+    choices.slaughterDate =
+        day.isEmpty() ? QDate::currentDate().addDays(-1) : QDate::fromString(day, Qt::ISODate);
     ASSERT_TRUE(choices.slaughterDate->isValid()) << "R10_ORACLE_TEST_DATE is not yyyy-mm-dd";
     const QString line = qEnvironmentVariable("R10_ORACLE_TEST_LINE");
     if (!line.isEmpty())

@@ -59,7 +59,8 @@ TEST_F(LostSession, ACallBeyondTheTimeoutEndsTheSession) {
 TEST_F(LostSession, AnOrdinaryErrorKeepsTheSession) {
     auto c = connectOracle();
     const auto id = c->sessionId();
-    EXPECT_FALSE(errorOf([&] { scalar(*c, QStringLiteral("SELECT X FROM ZERIM.NADA")); }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] { scalar(*c, QStringLiteral("SELECT X FROM ZERIM.NADA")); }).isEmpty());
     EXPECT_EQ(scalar(*c, kCount).toInt(), 4);
     EXPECT_EQ(c->sessionId(), id);
     EXPECT_EQ(connections, 1);

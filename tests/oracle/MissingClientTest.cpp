@@ -38,7 +38,8 @@ protected:
             EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in\n"
                                                                 << text.toStdString();
         // The Portuguese explanation comes first, ODPI-C's text after it.
-        EXPECT_LT(text.indexOf(QStringLiteral("Instale")), text.indexOf(QStringLiteral("DPI-1047")));
+        EXPECT_LT(text.indexOf(QStringLiteral("Instale")),
+                  text.indexOf(QStringLiteral("DPI-1047")));
         EXPECT_FALSE(text.contains(kPassword));
     }
 
@@ -69,10 +70,9 @@ TEST_F(MissingClient, TheModulesConnectionReachesTheOracleDriver) {
     session::SessionSettings settings;
     settings.rolePassword = QStringLiteral("papel");
     session::TGlobal_Library library(settings);
-    const QByteArray block =
-        QStringLiteral("SERVER NAME=%1\r\nUSER NAME=PCP\r\nPASSWORD=%2\r\n")
-            .arg(kServer, kPassword)
-            .toUtf8();
+    const QByteArray block = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=PCP\r\nPASSWORD=%2\r\n")
+                                 .arg(kServer, kPassword)
+                                 .toUtf8();
     host::applyConnectionBlock(library.DBXConnection,
                                host::ConnectionBlock::parse(block.constData()));
     const QString error = connectError(library.DBXConnection);

@@ -38,8 +38,8 @@ protected:
         if (setUp)
             c->afterConnect = [this](db::Connection& s) {
                 ++connections;
-                exec(s, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"%1\"")
-                            .arg(kRolePassword));
+                exec(s,
+                     QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"%1\"").arg(kRolePassword));
                 exec(s, QStringLiteral("BEGIN ZERIM.SET_NLS_PARAMETERS; END;"));
                 exec(s, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:empresa); END;"),
                      {{QStringLiteral("empresa"), db::Value::fromDouble(1)}});

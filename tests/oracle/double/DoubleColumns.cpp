@@ -89,8 +89,8 @@ bool cellData(const dpiDataTypeInfo& type, dpiOracleTypeNum defined, const db::V
     try {
         switch (native) {
         case DPI_NATIVE_TYPE_INT64:
-            data.value.asInt64 = value.isText() ? static_cast<int64_t>(value.toDouble())
-                                                : value.toInt64();
+            data.value.asInt64 =
+                value.isText() ? static_cast<int64_t>(value.toDouble()) : value.toInt64();
             break;
         case DPI_NATIVE_TYPE_DOUBLE:
             data.value.asDouble = value.toDouble();

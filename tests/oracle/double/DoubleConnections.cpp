@@ -169,8 +169,7 @@ std::uint32_t r10double_lastCallTimeout() {
 }
 
 std::uint32_t r10double_connectString(const char* path, char* out, std::uint32_t size) {
-    const QByteArray text =
-        QByteArray(kHost) + QUrl::toPercentEncoding(QString::fromUtf8(path));
+    const QByteArray text = QByteArray(kHost) + QUrl::toPercentEncoding(QString::fromUtf8(path));
     const auto needed = static_cast<std::uint32_t>(text.size() + 1);
     if (out && size > 0) {
         const std::uint32_t n = std::min(size - 1, needed - 1);

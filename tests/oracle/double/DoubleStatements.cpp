@@ -16,8 +16,7 @@ namespace {
 bool isQuery(const QString& sql) {
     static const QRegularExpression lead(
         QStringLiteral("^(?:\\s|\\(|/\\*.*?\\*/|--[^\\n]*\\n)*(SELECT|WITH)\\b"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return lead.match(sql).hasMatch();
 }
 
@@ -36,8 +35,8 @@ bool stalled(dpiConn* conn, int& rc) {
     if (conn->callTimeout == 0)
         return false; // without a timeout the call would just wait: answer it late
     conn->healthy = false;
-    rc = failWith(
-        QStringLiteral("DPI-1067: call timeout of %1 ms exceeded with ORA-3156").arg(conn->callTimeout));
+    rc = failWith(QStringLiteral("DPI-1067: call timeout of %1 ms exceeded with ORA-3156")
+                      .arg(conn->callTimeout));
     return true;
 }
 
@@ -121,8 +120,8 @@ int dpiStmt_getBindCount(dpiStmt* stmt, uint32_t* count) {
 int dpiStmt_getBindNames(dpiStmt* stmt, uint32_t* numBindNames, const char** bindNames,
                          uint32_t* bindNameLengths) {
     if (*numBindNames < stmt->bindNames.size())
-        return failWith(QStringLiteral("DPI-1018: array size of %1 is too small")
-                            .arg(*numBindNames));
+        return failWith(
+            QStringLiteral("DPI-1018: array size of %1 is too small").arg(*numBindNames));
     *numBindNames = static_cast<uint32_t>(stmt->bindNames.size());
     for (std::size_t i = 0; i < stmt->bindNames.size(); ++i) {
         bindNames[i] = stmt->bindNames[i].constData();
@@ -209,8 +208,8 @@ int dpiStmt_executeMany(dpiStmt* stmt, dpiExecMode mode, uint32_t numIters) {
     for (uint32_t i = 0; i < numIters; ++i) {
         for (const dpiVar* v : stmt->bound)
             if (v && v->data.size() < numIters)
-                return failWith(QStringLiteral("DPI-1018: array size of %1 is too small")
-                                    .arg(v->data.size()));
+                return failWith(
+                    QStringLiteral("DPI-1018: array size of %1 is too small").arg(v->data.size()));
         if (!rowParams(*stmt, i, rows[i]))
             return failWith(QStringLiteral("ORA-01008: not all variables bound"));
     }
@@ -261,9 +260,8 @@ int dpiStmt_defineValue(dpiStmt* stmt, uint32_t pos, dpiOracleTypeNum oracleType
                         dpiNativeTypeNum nativeTypeNum, uint32_t, int, dpiObjectType*) {
     if (pos == 0 || pos > stmt->columns.size())
         return failWith(QStringLiteral("DPI-1028: query position %1 is invalid").arg(pos));
-    if (nativeTypeNum != DPI_NATIVE_TYPE_BYTES ||
-        (oracleTypeNum != DPI_ORACLE_TYPE_LONG_RAW &&
-         oracleTypeNum != DPI_ORACLE_TYPE_LONG_VARCHAR))
+    if (nativeTypeNum != DPI_NATIVE_TYPE_BYTES || (oracleTypeNum != DPI_ORACLE_TYPE_LONG_RAW &&
+                                                   oracleTypeNum != DPI_ORACLE_TYPE_LONG_VARCHAR))
         return failWith(QStringLiteral("DPI-1014: conversion not implemented in the double"));
     stmt->defined[pos - 1] = oracleTypeNum;
     return DPI_SUCCESS;
