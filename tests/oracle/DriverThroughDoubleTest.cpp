@@ -205,15 +205,20 @@ db::BoundParams stageRow(const db::Value& chave, const db::Value& numero, const 
             {QStringLiteral("caracter"), texto}};
 }
 
+// More than the staging table's text column holds: the server refuses the row.
+db::Value tooLong() {
+    return db::Value::fromString(QString(4001, QLatin1Char('x')));
+}
+
 const QString kInsert = QStringLiteral(
     "INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:chave, :numero, :caracter)");
 
 TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
     const std::vector<db::BoundParams> rows{
         stageRow(db::Value::fromInt32(7), db::Value::fromInt32(1), db::Value::null()),
-        stageRow(db::Value::null(), db::Value::fromInt32(2), db::Value::fromString("x")),
+        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(2), tooLong()),
         stageRow(db::Value::fromInt32(7), db::Value::fromDouble(3.5), db::Value::fromString("ç")),
-        stageRow(db::Value::null(), db::Value::fromInt32(4), db::Value::null()),
+        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(4), tooLong()),
         stageRow(db::Value::fromInt32(7), db::Value::fromInt32(5), db::Value::fromString("")),
     };
     std::vector<std::pair<std::size_t, QString>> refused;
@@ -225,7 +230,7 @@ TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0].first, 1u);
     EXPECT_EQ(refused[1].first, 3u);
-    EXPECT_TRUE(refused[0].second.startsWith(QStringLiteral("ORA-")))
+    EXPECT_TRUE(refused[0].second.startsWith(QStringLiteral("ORA-12899: value too large")))
         << refused[0].second.toStdString();
     // The same rows on the embedded server are refused with the same texts.
     std::vector<std::pair<std::size_t, QString>> embeddedRefused;
@@ -241,11 +246,12 @@ TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
 TEST_F(ThroughDouble, WithoutAHandlerTheFirstRefusedRowEndsTheArray) {
     const std::vector<db::BoundParams> rows{
         stageRow(db::Value::fromInt32(8), db::Value::fromInt32(1), db::Value::null()),
-        stageRow(db::Value::null(), db::Value::fromInt32(2), db::Value::null()),
+        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(2), tooLong()),
         stageRow(db::Value::fromInt32(8), db::Value::fromInt32(3), db::Value::null()),
     };
     const QString error = errorOf([&] { server->executeArray(kInsert, rows); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-12899: value too large")))
+        << error.toStdString();
     EXPECT_EQ(staged(*server, 8), QStringList{QStringLiteral("1/")});
 }
 
