@@ -1,8 +1,12 @@
 // The report window on the Oracle driver when the server's session ends between two views:
 // the view that finds out ends with the server's message in the error box, the window stays
-// usable, and the next view connects anew and runs.
+// usable, and the next view connects anew and runs. (The error box ends a message with a
+// full stop, as the original framework does.)
+#include "report/WindowControls.h"
 #include "tests/oracle/DoubleHandle.h"
 #include "tests/report/window/WindowFixture.h"
+
+#include <QAbstractButton>
 
 namespace {
 
@@ -34,7 +38,7 @@ TEST_F(LostSessionWindow, TheViewEndsWithTheServersMessageAndTheNextOneReconnect
         ASSERT_EQ(messages.messages().size(), 1u);
         EXPECT_EQ(messages.messages()[0].kind, ui::MessageKind::Error);
         EXPECT_EQ(messages.messages()[0].text,
-                  QStringLiteral("ORA-03113: end-of-file on communication channel"));
+                  QStringLiteral("ORA-03113: end-of-file on communication channel."));
         EXPECT_EQ(outputCalls.size(), 1u);
     }
     EXPECT_TRUE(window->isVisible());
@@ -55,7 +59,7 @@ TEST_F(LostSessionWindow, AServerOutOfReachIsSaidAtEveryViewUntilItIsBack) {
     odpi.dropSessions();
     odpi.refuseConnections("ORA-12541: TNS:no listener");
     for (const char* expected :
-         {"ORA-03113: end-of-file on communication channel", "ORA-12541: TNS:no listener"}) {
+         {"ORA-03113: end-of-file on communication channel.", "ORA-12541: TNS:no listener."}) {
         ui::MessageRecorder messages;
         view();
         ASSERT_EQ(messages.messages().size(), 1u);
