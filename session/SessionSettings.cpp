@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace session {
 
@@ -26,6 +27,8 @@ SessionSettings SessionSettings::load() {
         file.beginGroup(QStringLiteral("session"));
         s.roleName = file.value(QStringLiteral("RoleName"), s.roleName).toString();
         s.rolePassword = file.value(QStringLiteral("RolePassword")).toString();
+        s.callTimeoutSeconds =
+            std::max(0, file.value(QStringLiteral("CallTimeoutSeconds"), 0).toInt());
         break;
     }
     if (qEnvironmentVariableIsSet("R10_ROLE_NAME"))

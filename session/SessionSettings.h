@@ -12,6 +12,10 @@ namespace session {
 struct SessionSettings {
     QString roleName = QStringLiteral("ZERIM_USER");
     QString rolePassword;
+    // Key CallTimeoutSeconds: how long one round trip to the plant's Oracle server may take
+    // before the statement fails (so a dead network cannot freeze the window); 0 or absent:
+    // no limit of the module's own.
+    int callTimeoutSeconds = 0;
 
     static SessionSettings load();
     // Where the per-user settings file lives (for installers and the demo set-up).

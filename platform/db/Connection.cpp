@@ -19,6 +19,7 @@ void Connection::open() {
         throw Error(
             QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
     session_ = driver->connect(params_);
+    reconnect_ = false;
     static std::atomic<std::uint64_t> sessions{0};
     sessionId_ = ++sessions;
     if (afterConnect)
@@ -27,9 +28,19 @@ void Connection::open() {
 
 void Connection::close() {
     session_.reset();
+    reconnect_ = false;
 }
 
 DriverConnection& Connection::session() {
+    // A session the server ended is replaced before the next statement (the after-connect
+    // set-up runs again); when that fails its error says why, and the next statement tries
+    // once more.
+    if (session_ && !session_->alive()) {
+        session_.reset();
+        reconnect_ = true;
+    }
+    if (!session_ && reconnect_)
+        open();
     if (!session_)
         throw Error(QStringLiteral("Connection is not active"));
     return *session_;

@@ -69,6 +69,7 @@ private:
     std::unique_ptr<DriverConnection> session_;
     std::uint64_t statementsSent_ = 0;
     std::uint64_t sessionId_ = 0;
+    bool reconnect_ = false; // the last session was lost, not closed
 };
 
 } // namespace db

@@ -47,6 +47,9 @@ public:
     // rows one by one; drivers that can do better override it.
     virtual void executeArray(const QString& sql, const std::vector<BoundParams>& rows,
                               const RowErrorHandler& onRowError);
+    // False once the server or the network has ended the session (the statement that found
+    // out failed with the server's message); the connection then connects anew.
+    virtual bool alive() const { return true; }
 };
 
 class Driver {

@@ -4,6 +4,8 @@
 #include "platform/db/Error.h"
 
 #include <QDateTime>
+#include <cstdint>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace plantdb::test {
@@ -23,6 +25,21 @@ PlantFixture::PlantFixture() {
 
 QString PlantFixture::uri() const {
     return plantDbUri(path_);
+}
+
+QString PlantFixture::serverName() const {
+    if (qEnvironmentVariable("R10_TEST_DRIVER") != QLatin1String("oracle"))
+        return uri();
+    using ConnectString = std::uint32_t (*)(const char*, char*, std::uint32_t);
+    const auto connectString =
+        reinterpret_cast<ConnectString>(dlsym(RTLD_DEFAULT, "r10double_connectString"));
+    if (!connectString)
+        throw std::runtime_error("R10_TEST_DRIVER=oracle, but the ODPI-C in this process is not "
+                                 "the test double (LD_LIBRARY_PATH)");
+    const QByteArray file = path_.toUtf8();
+    QByteArray out(static_cast<qsizetype>(connectString(file.constData(), nullptr, 0)), '\0');
+    connectString(file.constData(), out.data(), static_cast<std::uint32_t>(out.size()));
+    return QString::fromUtf8(out.constData());
 }
 
 std::unique_ptr<db::Connection> PlantFixture::connect(const QString& uriSuffix, bool setUp,

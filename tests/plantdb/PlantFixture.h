@@ -23,6 +23,10 @@ public:
     PlantFixture();
     const QString& path() const { return path_; }
     QString uri() const;
+    // What a connection block names as its "SERVER NAME": the file's URI, or, when the
+    // suite runs through the Oracle driver (R10_TEST_DRIVER=oracle), the connect string
+    // under which the ODPI-C test double serves the file.
+    QString serverName() const;
     PlantDatabase& db() { return *db_; }
 
     // A connection through the driver; with setUp, the module's session set-up runs (role,

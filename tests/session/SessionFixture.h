@@ -30,7 +30,7 @@ public:
     QByteArray block(const QString& company = QStringLiteral("1"),
                      const QString& password = kUserPassword) const {
         QString text = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\n")
-                           .arg(plant.uri(), kUser, password);
+                           .arg(plant.serverName(), kUser, password);
         if (!company.isNull())
             text += QStringLiteral("DEFAULT COMPANY=%1\r\n").arg(company);
         return text.toUtf8();

@@ -58,8 +58,14 @@ TEST(SessionSetUp, WrongCredentialsAndMissingFilesFailWithTheServersMessage) {
     SessionFixture missing;
     const QByteArray block = "SERVER NAME=file:/nonexistent/plant.db\nUSER NAME=PCP\nPASSWORD=x";
     EXPECT_TRUE(errorOf([&] { missing.sync(block); }).startsWith(QStringLiteral("ORA-12154")));
+    // A service name goes to the Oracle driver: without the Oracle Client it says what to
+    // install (ODPI-C's DPI-1047 after it); with one, the unknown alias is the server's
+    // ORA-12154.
     const QByteArray oracle = "SERVER NAME=PLANTPROD\nUSER NAME=PCP\nPASSWORD=x";
-    EXPECT_TRUE(errorOf([&] { missing.sync(oracle); }).startsWith(QStringLiteral("ORA-12154")));
+    const QString unreachable = errorOf([&] { missing.sync(oracle); });
+    EXPECT_TRUE(unreachable.contains(QStringLiteral("DPI-1047")) ||
+                unreachable.startsWith(QStringLiteral("ORA-12154")))
+        << unreachable.toStdString();
 }
 
 TEST(SessionSetUp, PasswordLosesItsTrailingBlank) {

@@ -1,0 +1,165 @@
+#include "oracle/ColumnMapping.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace oracle {
+
+namespace {
+
+// NUMBER as the client library describes it: whole numbers of up to 18 digits are exact
+// 64-bit integers (BCD), everything else a decimal with its scale (FmtBCD). An unconstrained
+// NUMBER (scale -127, precision 0) carries neither precision nor scale.
+void describeNumber(db::ColumnInfo& c, int precision, int scale) {
+    if (scale == -127 && precision > 0) {
+        c.sourceType = db::SourceType::Double; // FLOAT(n): binary precision, not decimal
+        return;
+    }
+    if (scale == -127) {
+        c.sourceType = db::SourceType::FmtBCD;
+        return;
+    }
+    c.precision = precision;
+    c.scale = scale;
+    c.sourceType = (scale == 0 && precision > 0 && precision <= 18) ? db::SourceType::BCD
+                                                                    : db::SourceType::FmtBCD;
+}
+
+} // namespace
+
+db::ColumnInfo columnInfo(const dpiQueryInfo& info) {
+    db::ColumnInfo c;
+    c.name = QString::fromUtf8(info.name, static_cast<qsizetype>(info.nameLength));
+    const dpiDataTypeInfo& t = info.typeInfo;
+    switch (t.oracleTypeNum) {
+    case DPI_ORACLE_TYPE_NUMBER:
+        describeNumber(c, t.precision, t.scale);
+        break;
+    case DPI_ORACLE_TYPE_NATIVE_DOUBLE:
+    case DPI_ORACLE_TYPE_NATIVE_FLOAT:
+        c.sourceType = db::SourceType::Double;
+        break;
+    case DPI_ORACLE_TYPE_NATIVE_INT:
+    case DPI_ORACLE_TYPE_NATIVE_UINT:
+        c.sourceType = db::SourceType::Int64;
+        break;
+    case DPI_ORACLE_TYPE_VARCHAR:
+    case DPI_ORACLE_TYPE_CHAR:
+    case DPI_ORACLE_TYPE_ROWID:
+    case DPI_ORACLE_TYPE_LONG_VARCHAR:
+        c.sourceType = db::SourceType::AnsiString;
+        c.size = static_cast<int>(t.sizeInChars);
+        break;
+    case DPI_ORACLE_TYPE_NVARCHAR:
+    case DPI_ORACLE_TYPE_NCHAR:
+        c.sourceType = db::SourceType::WideString;
+        c.size = static_cast<int>(t.sizeInChars);
+        break;
+    case DPI_ORACLE_TYPE_DATE:
+        c.sourceType = db::SourceType::DateTime;
+        break;
+    case DPI_ORACLE_TYPE_TIMESTAMP:
+    case DPI_ORACLE_TYPE_TIMESTAMP_TZ:
+    case DPI_ORACLE_TYPE_TIMESTAMP_LTZ:
+        c.sourceType = db::SourceType::DateTimeStamp;
+        break;
+    case DPI_ORACLE_TYPE_CLOB:
+    case DPI_ORACLE_TYPE_NCLOB:
+        c.sourceType = db::SourceType::Memo;
+        break;
+    case DPI_ORACLE_TYPE_BLOB:
+    case DPI_ORACLE_TYPE_RAW:
+    case DPI_ORACLE_TYPE_LONG_RAW:
+        c.sourceType = db::SourceType::Blob;
+        break;
+    case DPI_ORACLE_TYPE_BOOLEAN:
+        c.sourceType = db::SourceType::Boolean;
+        break;
+    default:
+        c.sourceType = db::SourceType::Unknown;
+        break;
+    }
+    return c;
+}
+
+dpiOracleTypeNum fetchTypeFor(const dpiQueryInfo& info) {
+    switch (info.typeInfo.oracleTypeNum) {
+    case DPI_ORACLE_TYPE_BLOB:
+        return DPI_ORACLE_TYPE_LONG_RAW;
+    case DPI_ORACLE_TYPE_CLOB:
+    case DPI_ORACLE_TYPE_NCLOB:
+        return DPI_ORACLE_TYPE_LONG_VARCHAR;
+    default:
+        return static_cast<dpiOracleTypeNum>(0);
+    }
+}
+
+namespace {
+
+db::Value number(const db::ColumnInfo& column, double d) {
+    if (column.sourceType == db::SourceType::BCD && d == std::trunc(d))
+        return db::Value::fromInt64(static_cast<std::int64_t>(d));
+    return db::Value::fromDouble(d);
+}
+
+db::Value number(const db::ColumnInfo& column, std::int64_t i) {
+    if (column.sourceType == db::SourceType::BCD || column.sourceType == db::SourceType::Int64)
+        return db::Value::fromInt64(i);
+    return db::Value::fromDouble(static_cast<double>(i));
+}
+
+db::Value text(const db::ColumnInfo& column, const dpiBytes& b) {
+    const QByteArray bytes(b.ptr, static_cast<qsizetype>(b.length));
+    switch (column.sourceType) {
+    case db::SourceType::Blob:
+        return db::Value::fromBytes(bytes);
+    case db::SourceType::WideString:
+        return db::Value::fromString(QString::fromUtf8(bytes));
+    case db::SourceType::BCD:
+    case db::SourceType::FmtBCD: {
+        // Numbers asked for as text (beyond a double's digits) keep their decimal value.
+        bool ok = false;
+        const double d = QString::fromUtf8(bytes).toDouble(&ok);
+        if (ok)
+            return number(column, d);
+        break;
+    }
+    default:
+        break;
+    }
+    return db::Value::fromAnsiString(QString::fromUtf8(bytes));
+}
+
+db::Value dateTime(const dpiTimestamp& t) {
+    const QDate date(t.year, t.month, t.day);
+    const QTime time(t.hour, t.minute, t.second, static_cast<int>(t.fsecond / 1000000));
+    return db::Value::fromDateTime(QDateTime(date, time));
+}
+
+} // namespace
+
+db::Value cellValue(const db::ColumnInfo& column, dpiNativeTypeNum native, const dpiData& data) {
+    if (data.isNull)
+        return db::Value::null();
+    const dpiDataBuffer& v = data.value;
+    switch (native) {
+    case DPI_NATIVE_TYPE_INT64:
+        return number(column, static_cast<std::int64_t>(v.asInt64));
+    case DPI_NATIVE_TYPE_UINT64:
+        return number(column, static_cast<std::int64_t>(v.asUint64));
+    case DPI_NATIVE_TYPE_DOUBLE:
+        return number(column, v.asDouble);
+    case DPI_NATIVE_TYPE_FLOAT:
+        return number(column, static_cast<double>(v.asFloat));
+    case DPI_NATIVE_TYPE_BYTES:
+        return text(column, v.asBytes);
+    case DPI_NATIVE_TYPE_TIMESTAMP:
+        return dateTime(v.asTimestamp);
+    case DPI_NATIVE_TYPE_BOOLEAN:
+        return db::Value::fromBoolean(v.asBoolean != 0);
+    default:
+        return db::Value::null();
+    }
+}
+
+} // namespace oracle

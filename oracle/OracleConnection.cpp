@@ -1,0 +1,129 @@
+#include "oracle/OracleConnection.h"
+
+#include "oracle/OdpiContext.h"
+#include "oracle/OracleBinds.h"
+#include "oracle/OracleCursor.h"
+#include "platform/db/Error.h"
+
+#include <algorithm>
+#include <array>
+
+namespace oracle {
+
+namespace {
+
+// Server errors after which the session is gone, whatever the statement was.
+bool endsSession(const CallError& e) {
+    static constexpr std::array<int, 12> codes{28,    1012,  1092,  3113,  3114,  3135,
+                                               12153, 12537, 12547, 12570, 12583, 2396};
+    if (std::find(codes.begin(), codes.end(), e.code) != codes.end())
+        return true;
+    // ODPI-C's own: not connected, closed by the server, a call that ran out of time.
+    for (const char* dpi : {"DPI-1010", "DPI-1080", "DPI-1067"})
+        if (e.message.startsWith(QLatin1String(dpi)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void OracleSession::fail() {
+    const CallError e = lastError(context_);
+    if (!lost_) {
+        int healthy = 1;
+        if (dpiConn_getIsHealthy(conn_, &healthy) != DPI_SUCCESS)
+            healthy = 0;
+        lost_ = !healthy || endsSession(e);
+    }
+    throw db::Error(e.message);
+}
+
+StatementHandle OracleConnection::prepare(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    dpiStmt* stmt = nullptr;
+    if (dpiConn_prepareStmt(session_->conn(), 0, text.constData(),
+                            static_cast<uint32_t>(text.size()), nullptr, 0, &stmt) != DPI_SUCCESS)
+        session_->fail();
+    return StatementHandle(stmt);
+}
+
+void OracleConnection::execute(const QString& sql, const db::BoundParams& params) {
+    StatementHandle stmt = prepare(sql);
+    BoundVariables vars;
+    vars.bind(session_->context(), session_->conn(), stmt.get(), {&params});
+    uint32_t columns = 0;
+    if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_COMMIT_ON_SUCCESS, &columns) != DPI_SUCCESS)
+        session_->fail();
+}
+
+std::unique_ptr<db::Cursor> OracleConnection::open(const QString& sql,
+                                                   const db::BoundParams& params) {
+    StatementHandle stmt = prepare(sql);
+    BoundVariables vars;
+    vars.bind(session_->context(), session_->conn(), stmt.get(), {&params});
+    // A big day's readings then come in a handful of round trips instead of one per 100
+    // rows (ODPI-C's default).
+    if (dpiStmt_setFetchArraySize(stmt.get(), options_.fetchArraySize) != DPI_SUCCESS ||
+        dpiStmt_setPrefetchRows(stmt.get(), options_.prefetchRows) != DPI_SUCCESS)
+        session_->fail();
+    uint32_t columns = 0;
+    if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_DEFAULT, &columns) != DPI_SUCCESS)
+        session_->fail();
+    if (columns == 0)
+        throw db::Error(QStringLiteral("ORA-24374: define not done before fetch or execute "
+                                       "and fetch (the statement returns no rows)"));
+    return std::make_unique<OracleCursor>(session_, std::move(stmt), columns);
+}
+
+void OracleConnection::executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
+                                    const db::RowErrorHandler& onRowError) {
+    if (rows.empty())
+        return;
+    StatementHandle stmt = prepare(sql);
+    std::vector<const db::BoundParams*> all;
+    all.reserve(rows.size());
+    for (const auto& r : rows)
+        all.push_back(&r);
+    BoundVariables vars;
+    vars.bind(session_->context(), session_->conn(), stmt.get(), all);
+    dpiExecMode mode = DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
+    if (onRowError)
+        mode |= DPI_MODE_EXEC_BATCH_ERRORS;
+    if (dpiStmt_executeMany(stmt.get(), mode, static_cast<uint32_t>(rows.size())) != DPI_SUCCESS)
+        session_->fail();
+    if (!onRowError)
+        return;
+    uint32_t count = 0;
+    if (dpiStmt_getBatchErrorCount(stmt.get(), &count) != DPI_SUCCESS)
+        session_->fail();
+    if (count == 0)
+        return;
+    std::vector<dpiErrorInfo> infos(count);
+    if (dpiStmt_getBatchErrors(stmt.get(), count, infos.data()) != DPI_SUCCESS)
+        session_->fail();
+    std::vector<CallError> errors;
+    errors.reserve(count);
+    for (const auto& info : infos)
+        errors.push_back(errorFrom(info));
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const CallError& a, const CallError& b) { return a.offset < b.offset; });
+    for (const auto& e : errors)
+        onRowError(e.offset, db::Error(e.message));
+}
+
+std::vector<db::ColumnInfo> OracleConnection::describe(const QString& sql) {
+    StatementHandle stmt = prepare(sql);
+    uint32_t columns = 0;
+    if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_DESCRIBE_ONLY, &columns) != DPI_SUCCESS)
+        session_->fail();
+    return describeColumns(*session_, stmt.get(), columns, false);
+}
+
+void OracleConnection::parse(const QString& sql) {
+    StatementHandle stmt = prepare(sql);
+    uint32_t columns = 0;
+    if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_PARSE_ONLY, &columns) != DPI_SUCCESS)
+        session_->fail();
+}
+
+} // namespace oracle

@@ -1,0 +1,41 @@
+#pragma once
+
+// One session on the plant's Oracle server. Each statement commits on success, as the
+// module's connection always has (auto-commit); the staging table keeps its rows per
+// session across commits.
+
+#include "oracle/OracleDriver.h"
+#include "oracle/OracleSession.h"
+#include "platform/db/Driver.h"
+
+#include <memory>
+
+namespace oracle {
+
+class OracleConnection : public db::DriverConnection {
+public:
+    OracleConnection(std::shared_ptr<OracleSession> session, const OracleOptions& options)
+        : session_(std::move(session)), options_(options) {}
+
+    void execute(const QString& sql, const db::BoundParams& params) override;
+    std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override;
+    // One round trip for all rows. With a handler the server applies every row it can and
+    // reports the refused ones (batch errors), each to the handler in row order.
+    void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
+                      const db::RowErrorHandler& onRowError) override;
+    bool alive() const override { return !session_->lost(); }
+
+    // The result columns of a query, without running it: the server parses and describes
+    // it only, so no parameter needs a value.
+    std::vector<db::ColumnInfo> describe(const QString& sql);
+    // Has the server parse a statement without running it; throws its error.
+    void parse(const QString& sql);
+
+private:
+    StatementHandle prepare(const QString& sql);
+
+    std::shared_ptr<OracleSession> session_;
+    OracleOptions options_;
+};
+
+} // namespace oracle

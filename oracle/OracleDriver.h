@@ -1,0 +1,36 @@
+#pragma once
+
+// The production driver: the plant's Oracle server through ODPI-C. It serves every
+// connection whose Database (the connection block's "SERVER NAME") is not the embedded
+// stand-in's "file:" URI: a TNS alias or an Easy Connect string (host[:port]/service).
+// Statements go to the server as the module writes them; the server's ORA- texts come back
+// unchanged as db::Error.
+
+#include "platform/db/Driver.h"
+
+#include <cstdint>
+
+namespace oracle {
+
+struct OracleOptions {
+    // Milliseconds a single round trip may take before the call fails; 0: no limit (the
+    // server's and the network's own).
+    std::uint32_t callTimeoutMs = 0;
+    // Rows asked for per fetch round trip, and rows the server sends with the execution.
+    std::uint32_t fetchArraySize = 1000;
+    std::uint32_t prefetchRows = 1000;
+};
+
+class OracleDriver : public db::Driver {
+public:
+    explicit OracleDriver(OracleOptions options = {}) : options_(options) {}
+    bool accepts(const db::ConnectionParams& params) const override;
+    // Throws db::Error: the server's text (ORA-01017, ORA-12154, ...), or, without the
+    // Oracle Client, what to install followed by ODPI-C's DPI-1047 text.
+    std::unique_ptr<db::DriverConnection> connect(const db::ConnectionParams& params) override;
+
+private:
+    OracleOptions options_;
+};
+
+} // namespace oracle

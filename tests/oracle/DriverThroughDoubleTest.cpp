@@ -1,0 +1,309 @@
+// The Oracle driver's own code (binds, defines, column descriptions, type mapping, NULLs,
+// dates, array DML, errors, fetch round trips) against the ODPI-C test double, compared with
+// the embedded driver on the same plant.
+#include "oracle/OracleDriver.h"
+#include "platform/db/Error.h"
+#include "session/Drivers.h"
+#include "session/TGlobal_Library.h"
+#include "tests/oracle/OracleFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace oracletest;
+
+struct Result {
+    std::vector<db::ColumnInfo> columns;
+    std::vector<std::vector<db::Value>> rows;
+};
+
+Result run(db::Connection& c, const QString& sql, const db::BoundParams& params = {}) {
+    Result r;
+    auto cursor = c.openCursor(sql, params);
+    r.columns = cursor->columns();
+    std::vector<db::Value> row;
+    while (cursor->fetch(row))
+        r.rows.push_back(row);
+    return r;
+}
+
+std::string describe(const db::Value& v) {
+    return std::to_string(v.typeCode()) + ":" + v.toString().toStdString();
+}
+
+class ThroughDouble : public OracleFixture {
+protected:
+    void SetUp() override {
+        OracleFixture::SetUp();
+        embedded = plant.connect();
+        server = connectOracle();
+        // The session module's own mapping rules turn the columns into field types.
+        session::SessionSettings settings;
+        session::TGlobal_Library library(settings);
+        rules = library.DBXConnection.mapRules;
+        ASSERT_FALSE(rules.empty());
+    }
+
+    db::FieldType fieldType(const db::ColumnInfo& c) const { return db::mapFieldType(rules, c); }
+
+    std::vector<db::MapRule> rules;
+
+    std::unique_ptr<db::Connection> embedded;
+    std::unique_ptr<db::Connection> server;
+};
+
+struct Statement {
+    const char* sql;
+    db::BoundParams params;
+};
+
+TEST_F(ThroughDouble, ColumnsFieldTypesAndValuesMatchTheEmbeddedDriver) {
+    const std::vector<Statement> statements{
+        {"SELECT ID_DESTINO_ABATE, SIGLA, MINIMO_PH, LIMITE_PH, ATIVO, PRIORIDADE "
+         "FROM ZERIM_PEC.DESTINO_ABATE ORDER BY ID_DESTINO_ABATE",
+         {}},
+        {"SELECT DATA_ABATE, DATA_FECHAMENTO_CAMARA, MATURACAO, ID_CAMARA "
+         "FROM ZERIM_PEC.HISTORICO_ABERTURA_CAMARA",
+         {}},
+        {"SELECT VALOR_PH, BANDA, ID_DESTINO_ABATE FROM ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM",
+         {}},
+        {"SELECT BANDA, CODIGO_MOTIVO, DATA_REGISTRO FROM ZERIM_PEC.HISTORICO_ANOMALIA "
+         "ORDER BY ID_HISTORICO_ANOMALIA",
+         {}},
+        {"SELECT COUNT(*) QUANTIDADE, MAX(SEQUENCIA_ABATE) ULTIMA FROM ZERIM_PEC.REGISTRO_ABATE",
+         {}},
+        {"SELECT RAZAO_SOCIAL, CIDADE, SIF, LOGOTIPO FROM ZERIM_FIS.EMPRESA "
+         "WHERE CODIGO_EMPRESA = :codigo",
+         {{QStringLiteral("CODIGO"), db::Value::fromInt32(1)}}},
+        {"SELECT ZERIM.PKG_ZERIM.GET_EMPRESA EMPRESA, USER USUARIO FROM DUAL", {}},
+    };
+    for (const Statement& s : statements) {
+        SCOPED_TRACE(s.sql);
+        const QString sql = QString::fromUtf8(s.sql);
+        const Result expected = run(*embedded, sql, s.params);
+        const Result got = run(*server, sql, s.params);
+        ASSERT_EQ(got.columns.size(), expected.columns.size());
+        for (std::size_t i = 0; i < got.columns.size(); ++i) {
+            const db::ColumnInfo& e = expected.columns[i];
+            const db::ColumnInfo& g = got.columns[i];
+            SCOPED_TRACE(e.name.toStdString());
+            EXPECT_EQ(g.name, e.name);
+            EXPECT_EQ(g.sourceType, e.sourceType);
+            EXPECT_EQ(g.precision, e.precision);
+            EXPECT_EQ(g.scale, e.scale);
+            EXPECT_EQ(g.size, e.size);
+            EXPECT_EQ(fieldType(g), fieldType(e));
+        }
+        ASSERT_EQ(got.rows.size(), expected.rows.size());
+        ASSERT_FALSE(got.rows.empty());
+        for (std::size_t r = 0; r < got.rows.size(); ++r)
+            for (std::size_t i = 0; i < got.columns.size(); ++i)
+                EXPECT_EQ(got.rows[r][i], expected.rows[r][i])
+                    << "row " << r << " column " << i << ": " << describe(got.rows[r][i])
+                    << " against " << describe(expected.rows[r][i]);
+    }
+}
+
+TEST_F(ThroughDouble, BindsTravelByNameOnceWhateverTheirCase) {
+    const QDateTime when(QDate(2026, 12, 15), QTime(10, 20, 30));
+    const Result r =
+        run(*server,
+            QStringLiteral("SELECT :a + :A SOMA, :texto TEXTO, :dia DIA, "
+                           "NVL(:nada, 'vazio') NADA, :metade * 2 DOBRO FROM DUAL"),
+            {{QStringLiteral("A"), db::Value::fromInt32(20)},
+             {QStringLiteral("Texto"), db::Value::fromString(QStringLiteral("Câmara ção — ü"))},
+             {QStringLiteral("dia"), db::Value::fromDateTime(when)},
+             {QStringLiteral("nada"), db::Value::null()},
+             {QStringLiteral("metade"), db::Value::fromDouble(2.25)}});
+    ASSERT_EQ(r.rows.size(), 1u);
+    const auto& row = r.rows[0];
+    EXPECT_EQ(row[0].toDouble(), 40);
+    EXPECT_EQ(row[1].toString(), QStringLiteral("Câmara ção — ü"));
+    EXPECT_EQ(row[2].toDateTime(), when);
+    EXPECT_EQ(row[3].toString(), QStringLiteral("vazio"));
+    EXPECT_DOUBLE_EQ(row[4].toDouble(), 4.5);
+}
+
+TEST_F(ThroughDouble, ANameWithoutAValueIsTheServersError) {
+    const QString error = errorOf([&] {
+        run(*server, QStringLiteral("SELECT :a FROM DUAL"),
+            {{QStringLiteral("b"), db::Value::fromInt32(1)}});
+    });
+    EXPECT_EQ(error, QStringLiteral("ORA-01008: not all variables bound"));
+}
+
+TEST_F(ThroughDouble, ServerErrorsPassUnchanged) {
+    const QString bad = QStringLiteral("Senha-Errada-991");
+    struct Case {
+        const char* what;
+        std::function<QString(db::Connection&)> fault;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"missing table",
+         [](db::Connection& c) {
+             return errorOf([&] { run(c, QStringLiteral("SELECT X FROM ZERIM.NAO_EXISTE")); });
+         },
+         "ORA-00942: table or view does not exist"},
+        {"wrong role password",
+         [](db::Connection& c) {
+             return errorOf(
+                 [&] { exec(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"errada\"")); });
+         },
+         "ORA-01979: missing or invalid password for role 'ZERIM_USER'"},
+        {"a statement that returns no rows opened as a query",
+         [](db::Connection& c) {
+             return errorOf(
+                 [&] { run(c, QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = 99")); });
+         },
+         "ORA-24374"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString viaServer = c.fault(*server);
+        EXPECT_TRUE(viaServer.startsWith(QString::fromUtf8(c.expected))) << viaServer.toStdString();
+        EXPECT_EQ(viaServer, c.fault(*embedded));
+    }
+    // Logons the server refuses; no message carries the password.
+    const QString logon = errorOf([&] { connectOracle({}, false, bad); });
+    EXPECT_EQ(logon, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    db::Connection elsewhere;
+    elsewhere.setDriver(std::make_shared<oracle::OracleDriver>());
+    elsewhere.params().set(QStringLiteral("Database"), QStringLiteral("OUTRA_PLANTA"));
+    elsewhere.params().set(QStringLiteral("User_Name"), kUser);
+    elsewhere.params().set(QStringLiteral("Password"), bad);
+    const QString alias = errorOf([&] { elsewhere.open(); });
+    EXPECT_EQ(alias,
+              QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    EXPECT_FALSE(logon.contains(bad) || alias.contains(bad));
+}
+
+TEST_F(ThroughDouble, ObserversNeverSeeTheRolePassword) {
+    QStringList seen;
+    server->onStatement = [&](const QString& sql) { seen << sql; };
+    exec(*server, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"%1\"").arg(kRolePassword));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], QStringLiteral("SET ROLE ***"));
+}
+
+QStringList staged(db::Connection& c, int chave) {
+    QStringList out;
+    const Result r = run(c,
+                         QStringLiteral("SELECT NUMERO, CARACTER FROM ZERIM.CLAUSULA_IN "
+                                        "WHERE CHAVE = :chave ORDER BY NUMERO"),
+                         {{QStringLiteral("chave"), db::Value::fromInt32(chave)}});
+    for (const auto& row : r.rows)
+        out << row[0].toString() + QLatin1Char('/') + row[1].toString();
+    return out;
+}
+
+db::BoundParams stageRow(const db::Value& chave, const db::Value& numero, const db::Value& texto) {
+    return {{QStringLiteral("chave"), chave},
+            {QStringLiteral("numero"), numero},
+            {QStringLiteral("caracter"), texto}};
+}
+
+// More than the staging table's text column holds: the server refuses the row.
+db::Value tooLong() {
+    return db::Value::fromString(QString(4001, QLatin1Char('x')));
+}
+
+const QString kInsert = QStringLiteral(
+    "INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:chave, :numero, :caracter)");
+
+TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
+    const std::vector<db::BoundParams> rows{
+        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(1), db::Value::null()),
+        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(2), tooLong()),
+        stageRow(db::Value::fromInt32(7), db::Value::fromDouble(3.5), db::Value::fromString("ç")),
+        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(4), tooLong()),
+        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(5), db::Value::fromString("")),
+    };
+    std::vector<std::pair<std::size_t, QString>> refused;
+    const auto before = odpi().executions();
+    server->executeArray(kInsert, rows, [&](std::size_t row, const db::Error& e) {
+        refused.emplace_back(row, e.message());
+    });
+    EXPECT_EQ(odpi().executions() - before, 1u) << "one round trip for every row";
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].first, 1u);
+    EXPECT_EQ(refused[1].first, 3u);
+    EXPECT_TRUE(refused[0].second.startsWith(QStringLiteral("ORA-12899: value too large")))
+        << refused[0].second.toStdString();
+    // The same rows on the embedded server are refused with the same texts.
+    std::vector<std::pair<std::size_t, QString>> embeddedRefused;
+    embedded->executeArray(kInsert, rows, [&](std::size_t row, const db::Error& e) {
+        embeddedRefused.emplace_back(row, e.message());
+    });
+    EXPECT_EQ(refused, embeddedRefused);
+    EXPECT_EQ(staged(*server, 7),
+              (QStringList{QStringLiteral("1/"), QStringLiteral("3.5/ç"), QStringLiteral("5/")}));
+    EXPECT_EQ(staged(*server, 7), staged(*embedded, 7));
+}
+
+TEST_F(ThroughDouble, WithoutAHandlerTheFirstRefusedRowEndsTheArray) {
+    const std::vector<db::BoundParams> rows{
+        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(1), db::Value::null()),
+        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(2), tooLong()),
+        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(3), db::Value::null()),
+    };
+    const QString error = errorOf([&] { server->executeArray(kInsert, rows); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-12899: value too large")))
+        << error.toStdString();
+    EXPECT_EQ(staged(*server, 8), QStringList{QStringLiteral("1/")});
+}
+
+TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
+    std::vector<db::BoundParams> rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.push_back(
+            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    struct Case {
+        std::uint32_t arraySize, prefetch;
+        std::uint64_t fetchTrips;
+    };
+    for (const Case& c : {Case{1000, 1000, 2}, Case{500, 0, 6}, Case{2500, 2500, 1}}) {
+        oracle::OracleOptions options;
+        options.fetchArraySize = c.arraySize;
+        options.prefetchRows = c.prefetch;
+        auto s = connectOracle(options);
+        s->executeArray(kInsert, rows);
+        odpi().resetCounts();
+        const Result r = run(*s, QStringLiteral("SELECT NUMERO FROM ZERIM.CLAUSULA_IN WHERE "
+                                                "CHAVE = 9 ORDER BY NUMERO"));
+        ASSERT_EQ(r.rows.size(), 2500u);
+        EXPECT_EQ(r.rows.back()[0].toInt(), 2499);
+        EXPECT_EQ(odpi().executions(), 1u);
+        EXPECT_EQ(odpi().fetchTrips(), c.fetchTrips) << c.arraySize << "/" << c.prefetch;
+    }
+}
+
+TEST_F(ThroughDouble, TheCallTimeoutSettingReachesEveryConnection) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* line;
+        std::uint32_t ms;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"CallTimeoutSeconds=30\n", 30000},
+                          Case{"CallTimeoutSeconds=-5\n", 0}, Case{"CallTimeoutSeconds=x\n", 0}}) {
+        SCOPED_TRACE(c.line);
+        const QString path = dir.filePath(QStringLiteral("r10ph.conf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[session]\nRolePassword=x\n") + c.line);
+        f.close();
+        qputenv("R10_CONFIG", path.toUtf8());
+        const oracle::OracleOptions options =
+            session::oracleOptions(session::SessionSettings::load());
+        qunsetenv("R10_CONFIG");
+        EXPECT_EQ(options.callTimeoutMs, c.ms);
+        odpi().resetCounts();
+        connectOracle(options, false);
+        EXPECT_EQ(odpi().lastCallTimeout(), c.ms);
+    }
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The context, errors and connections of the ODPI-C test double. A connection opens the
+// embedded plant database named by the connect string, with the user's credentials, so a
+// logon the embedded server refuses is refused here with the same server text.
+#include "DoubleControl.h"
+#include "Handles.h"
+#include "plantdb/PlantDbDriver.h"
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/Error.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+thread_local int lastCode = 0;
+thread_local QByteArray lastMessage;
+thread_local std::uint32_t lastOffset = 0;
+
+const char kHost[] = "r10-double:1521/";
+
+} // namespace
+
+DoubleState& doubleState() {
+    static DoubleState state;
+    return state;
+}
+
+int oracleCode(const QString& message) {
+    static const QRegularExpression ora(QStringLiteral("^ORA-(\\d+)"));
+    const auto m = ora.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int failWith(const QString& message, std::uint32_t offset) {
+    lastCode = oracleCode(message);
+    lastMessage = message.toUtf8();
+    lastOffset = offset;
+    return DPI_FAILURE;
+}
+
+void fillError(dpiErrorInfo* info, int code, const QByteArray& message, std::uint32_t offset) {
+    *info = dpiErrorInfo{};
+    info->code = code;
+    info->message = message.constData();
+    info->messageLength = static_cast<std::uint32_t>(message.size());
+    info->encoding = "UTF-8";
+    info->fnName = "";
+    info->action = "";
+    info->sqlState = "";
+    info->offset = offset;
+    info->offset16 = static_cast<std::uint16_t>(offset);
+}
+
+extern "C" {
+
+int dpiContext_createWithParams(unsigned int majorVersion, unsigned int, dpiContextCreateParams*,
+                                dpiContext** context, dpiErrorInfo* errorInfo) {
+    if (majorVersion != DPI_MAJOR_VERSION) {
+        static const QByteArray text = "DPI-1020: version mismatch";
+        fillError(errorInfo, 0, text, 0);
+        return DPI_FAILURE;
+    }
+    *context = new dpiContext;
+    return DPI_SUCCESS;
+}
+
+int dpiContext_destroy(dpiContext* context) {
+    delete context;
+    return DPI_SUCCESS;
+}
+
+void dpiContext_getError(const dpiContext*, dpiErrorInfo* info) {
+    fillError(info, lastCode, lastMessage, lastOffset);
+}
+
+int dpiContext_initCommonCreateParams(const dpiContext*, dpiCommonCreateParams* params) {
+    std::memset(params, 0, sizeof *params);
+    params->encoding = "UTF-8";
+    params->nencoding = "UTF-8";
+    return DPI_SUCCESS;
+}
+
+int dpiContext_initConnCreateParams(const dpiContext*, dpiConnCreateParams* params) {
+    std::memset(params, 0, sizeof *params);
+    return DPI_SUCCESS;
+}
+
+int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLength,
+                   const char* password, uint32_t passwordLength, const char* connectString,
+                   uint32_t connectStringLength, const dpiCommonCreateParams* commonParams,
+                   dpiConnCreateParams*, dpiConn** conn) {
+    DoubleState& state = doubleState();
+    if (!state.refusal.isEmpty())
+        return failWith(QString::fromUtf8(state.refusal));
+    if (!commonParams || !commonParams->encoding ||
+        std::strcmp(commonParams->encoding, "UTF-8") != 0)
+        return failWith(QStringLiteral("DPI-1001: the connection must ask for UTF-8 texts"));
+    const QString target = QString::fromUtf8(connectString, connectStringLength);
+    if (!target.startsWith(QLatin1String(kHost)))
+        return failWith(
+            QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    const QString path = QUrl::fromPercentEncoding(target.mid(int(std::strlen(kHost))).toUtf8());
+    db::ConnectionParams params;
+    params.set(QStringLiteral("Database"), plantdb::plantDbUri(path));
+    params.set(QStringLiteral("User_Name"), QString::fromUtf8(userName, userNameLength));
+    params.set(QStringLiteral("Password"), QString::fromUtf8(password, passwordLength));
+    try {
+        auto made = std::make_unique<dpiConn>();
+        made->plant = plantdb::PlantDbDriver().connect(params);
+        *conn = made.release();
+        state.open.push_back(*conn);
+    } catch (const std::exception& e) {
+        return failWith(QString::fromUtf8(e.what()));
+    }
+    return DPI_SUCCESS;
+}
+
+int dpiConn_release(dpiConn* conn) {
+    if (--conn->refs == 0) {
+        auto& open = doubleState().open;
+        open.erase(std::remove(open.begin(), open.end(), conn), open.end());
+        delete conn;
+    }
+    return DPI_SUCCESS;
+}
+
+int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
+    conn->callTimeout = value;
+    doubleState().lastCallTimeout = value;
+    return DPI_SUCCESS;
+}
+
+int dpiConn_getIsHealthy(dpiConn* conn, int* isHealthy) {
+    *isHealthy = conn->healthy ? 1 : 0;
+    return DPI_SUCCESS;
+}
+
+std::uint64_t r10double_executions() {
+    return doubleState().executions;
+}
+
+std::uint64_t r10double_fetchTrips() {
+    return doubleState().fetchTrips;
+}
+
+void r10double_resetCounts() {
+    doubleState().executions = 0;
+    doubleState().fetchTrips = 0;
+    doubleState().lastCallTimeout = 0;
+}
+
+void r10double_dropSessions() {
+    for (dpiConn* c : doubleState().open)
+        c->healthy = false;
+}
+
+void r10double_refuseConnections(const char* message) {
+    doubleState().refusal = message ? QByteArray(message) : QByteArray();
+}
+
+void r10double_stallNextCall() {
+    doubleState().stall = true;
+}
+
+std::uint32_t r10double_lastCallTimeout() {
+    return doubleState().lastCallTimeout;
+}
+
+std::uint32_t r10double_connectString(const char* path, char* out, std::uint32_t size) {
+    const QByteArray text = QByteArray(kHost) + QUrl::toPercentEncoding(QString::fromUtf8(path));
+    const auto needed = static_cast<std::uint32_t>(text.size() + 1);
+    if (out && size > 0) {
+        const std::uint32_t n = std::min(size - 1, needed - 1);
+        std::memcpy(out, text.constData(), n);
+        out[n] = '\0';
+    }
+    return needed;
+}
+
+} // extern "C"
