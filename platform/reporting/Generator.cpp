@@ -89,6 +89,12 @@ public:
 
     void pageDone() { emit report.pageGenerated(page->number); }
 
+    void interleave() {
+        report.interleave();
+        if (report.isCancelRequested())
+            throw Cancelled{};
+    }
+
 private:
     QHash<const QObject*, std::vector<Component*>> components_;
     QHash<const ReportBody*, std::vector<DBCalc*>> calcs_;
@@ -511,6 +517,7 @@ void Run::resetCalcs(const Group* group) {
 void Run::printFlowBand(Band* band, bool isDetail, int keepWithNext) {
     if (!band)
         return;
+    gen_.interleave();
     if (const auto& h = band->beforePrint())
         h(band);
     if (!band->isVisible())
