@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     WatchingApp app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("mode"), QStringLiteral("One run (view, close)."),
-                      QStringLiteral("name")});
+    parser.addOption(
+        {QStringLiteral("mode"), QStringLiteral("One run (view, close)."), QStringLiteral("name")});
     parser.addOption({QStringLiteral("db"), QStringLiteral("Plant database URI (with --mode)."),
                       QStringLiteral("uri")});
     parser.addOption({QStringLiteral("halves"), QStringLiteral("Half carcasses on the day."),

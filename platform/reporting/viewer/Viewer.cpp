@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 

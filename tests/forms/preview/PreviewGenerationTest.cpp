@@ -59,9 +59,8 @@ protected:
         form->activateWindow();
     }
     bool waitForEnd() {
-        return QTest::qWaitFor([this] {
-            return generations->count() > 0 && !report->report.isGenerating();
-        });
+        return QTest::qWaitFor(
+            [this] { return generations->count() > 0 && !report->report.isGenerating(); });
     }
 
     Viewer& viewer() const { return *form->ppViewer1; }

@@ -402,8 +402,8 @@ TEST_F(PreviewTest, ExecuteIsModalAndReturnsWhenClosed) {
             const bool active = QTest::qWaitForWindowActive(&preview);
             // Activation gives the page box the focus, which generates.
             const bool generated = QTest::qWaitFor([&] { return preview.Executed; });
-            sawIt = active && generated && preview.isVisible() && preview.isModal() && preview.Executed &&
-                    preview.ppViewer1->pageCount() == 2;
+            sawIt = active && generated && preview.isVisible() && preview.isModal() &&
+                    preview.Executed && preview.ppViewer1->pageCount() == 2;
             QTest::mouseClick(preview.B_Sair, Qt::LeftButton);
         });
         preview.Execute(&r.report);
