@@ -10,6 +10,7 @@
 #include "platform/ui/ToolBar.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -105,11 +107,13 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text) {
 
 QAction* menuItem(QWidget* form, QMenu* menu, const QString& name, const QString& text,
                   const QKeySequence& shortcut) {
-    auto* action = new QAction(text, form);
+    auto* action = new QAction(form);
     action->setObjectName(name);
     if (text == QLatin1String("-")) {
+        // The design's "-" is a divider, not a caption: a separator with text shows it.
         action->setSeparator(true);
     } else {
+        action->setText(text);
         action->setShortcut(shortcut);
         // Whichever control of the window has the focus.
         action->setShortcutContext(Qt::WindowShortcut);
@@ -263,7 +267,12 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent) {
     AdrockComboBox1->installEventFilter(this);
 }
 
-TCF_Preview7::~TCF_Preview7() = default;
+TCF_Preview7::~TCF_Preview7() {
+    if (generating_) {
+        generating_->setInterleave({});
+        generating_->cancel();
+    }
+}
 
 void TCF_Preview7::Execute(rpt::Report* Report) {
     ppViewer1->SetReport(Report);
@@ -277,7 +286,13 @@ void TCF_Preview7::showEvent(QShowEvent* event) {
         ui::runGuarded([this] { FormShow(this); });
 }
 
+void TCF_Preview7::closeEvent(QCloseEvent* event) {
+    stopGeneration();
+    QDialog::closeEvent(event);
+}
+
 void TCF_Preview7::hideEvent(QHideEvent* event) {
+    stopGeneration();
     QDialog::hideEvent(event);
     // Closing leaves the page box, so that the next showing enters it again (and generates).
     if (!event->spontaneous())
@@ -297,13 +312,55 @@ void TCF_Preview7::FormShow(QObject*) {
 }
 
 void TCF_Preview7::NumEdit1Enter(QObject*) {
-    if (Executed)
+    if (Executed || generationQueued_ || generating_ || !ppViewer1->Report())
         return;
+    // Activation focuses the box before the window is exposed: the engine starts once the
+    // window has had its first paint.
+    generationQueued_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ui::runGuarded([this] { generateReport(); }); }, Qt::QueuedConnection);
+}
+
+void TCF_Preview7::generateReport() {
+    generationQueued_ = false;
     rpt::Report* report = ppViewer1->Report();
-    if (!report)
+    if (Executed || !report || report->isGenerating() || !isVisible())
         return;
-    report->generate();
+    {
+        generating_ = report;
+        printWhenGenerated_ = false;
+        ppViewer1->setCursor(Qt::BusyCursor);
+        struct Restore {
+            TCF_Preview7* form;
+            ~Restore() {
+                if (form->generating_)
+                    form->generating_->setInterleave({});
+                form->generating_ = nullptr;
+                form->ppViewer1->unsetCursor();
+            }
+        } restore{this};
+        report->setInterleave([this, report] {
+            pacer_();
+            if (!isVisible())
+                report->cancel();
+        });
+        pacer_.turn();
+        if (!isVisible())
+            return;
+        report->generate();
+    }
+    const rpt::Document* document = report->document();
+    if (!document || !document->isComplete())
+        return; // stopped by closing the window
     Executed = true;
+    if (std::exchange(printWhenGenerated_, false))
+        ppViewer1->Print();
+}
+
+void TCF_Preview7::stopGeneration() {
+    printWhenGenerated_ = false;
+    if (generating_)
+        generating_->cancel();
 }
 
 void TCF_Preview7::NumEdit1Exit(QObject*) {
@@ -388,6 +445,11 @@ void TCF_Preview7::SpeedButton6Click(QObject*) {
 }
 
 void TCF_Preview7::B_ImprimeClick(QObject*) {
+    // The print holds every page: it goes out once the last one is made.
+    if (generating_) {
+        printWhenGenerated_ = true;
+        return;
+    }
     ppViewer1->Print();
 }
 
@@ -411,9 +473,6 @@ void TCF_Preview7::AdrockComboBox1Change(QObject*) {
 
 void TCF_Preview7::ppViewer1StatusChange(QObject*) {
     L_Status->setText(ppViewer1->Status());
-    // Seen while the engine works: the event loop does not run until it is done.
-    if (L_Status->isVisible())
-        L_Status->repaint();
 }
 
 void TCF_Preview7::ppViewer1PageChange(QObject*) {

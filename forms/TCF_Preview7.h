@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/reporting/viewer/Viewer.h"
+#include "platform/ui/EventPacer.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -25,8 +27,12 @@ class ToolBar;
 // a context menu whose shortcuts work from any control.
 //
 // The report is generated when the page box first gets the focus after the window is shown
-// (activation gives it the focus), not in Execute: the window is on screen and the status
-// line shows the engine's progress while it works.
+// (activation gives it the focus), not in Execute. The box only asks for it: generation
+// starts at the event loop's next turn, once the window is on screen, and lets the loop run
+// between bands, so the window paints, scrolls, pages and closes while later pages are
+// made. The first page shows as soon as it is complete, the status line follows the engine's
+// progress, and closing the window stops the engine; a print asked for meanwhile waits for
+// the last page.
 //
 // Use: create it (owned by the calling window), call Execute with a report whose data is
 // open, and release it when Execute returns. The report stays the caller's.
@@ -41,6 +47,9 @@ public:
 
     // The report has been generated into the viewer since the window was last shown.
     bool Executed = false;
+
+    // Milliseconds the engine works between two turns of the event loop.
+    void setInterleaveInterval(int ms) { pacer_.setInterval(ms); }
 
     // Components, in design order; owned by the form.
     ui::ToolBar* ToolBar1;
@@ -89,8 +98,18 @@ protected:
     void Zoom1Click(QObject* Sender);
     void Sair1Click(QObject* Sender);
 
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void generateReport();
+    void stopGeneration();
+
+    ui::EventPacer pacer_;
+    QPointer<rpt::Report> generating_; // the report while this window generates it
+    bool generationQueued_ = false;
+    bool printWhenGenerated_ = false;
 };

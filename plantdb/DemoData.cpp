@@ -27,8 +27,9 @@ namespace plantdb {
 void DemoOptions::validate() const {
     if (days < 1 || days > 366)
         throw db::Error(QStringLiteral("Demo days must be between 1 and 366 (got %1)").arg(days));
-    if (animalsPerDay < 8 || animalsPerDay > 20000)
-        throw db::Error(QStringLiteral("Demo animals per day must be between 8 and 20000 (got %1)")
+    // 40,000 head is a day of 80,000 half carcasses, the biggest day the benchmarks look at.
+    if (animalsPerDay < 8 || animalsPerDay > 40000)
+        throw db::Error(QStringLiteral("Demo animals per day must be between 8 and 40000 (got %1)")
                             .arg(animalsPerDay));
     if (chambers < 2 || chambers > 60)
         throw db::Error(

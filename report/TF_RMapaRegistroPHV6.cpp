@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Value.h"
 #include "platform/ui/AccessibleNames.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Guard.h"
@@ -419,10 +420,14 @@ bool TF_RMapaRegistroPHV6::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender) {
-    CarregarFiltroCamara();
-    CarregarFiltroLote();
-    CarregarFiltroProcedencia();
-    DataSets.abrirRelatorio(filters());
+    {
+        // The openings of a big day take a moment; the preview shows its own progress.
+        const ui::BusyCursor busy;
+        CarregarFiltroCamara();
+        CarregarFiltroLote();
+        CarregarFiltroProcedencia();
+        DataSets.abrirRelatorio(filters());
+    }
     if (Sender == B_Visualiza)
         output_->preview(*this);
     else if (Sender == B_Imprime)

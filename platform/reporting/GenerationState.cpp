@@ -74,4 +74,10 @@ void Generation::pageDone() {
     emit report.pageGenerated(page->number);
 }
 
+void Generation::interleave() {
+    report.interleave();
+    if (report.isCancelRequested())
+        throw Cancelled{};
+}
+
 } // namespace rpt::detail

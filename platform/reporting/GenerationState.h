@@ -85,6 +85,9 @@ public:
 
     Page& newPage();
     void pageDone();
+    // Between bands: the report's caller may let its event loop run; stops here when the
+    // generation was cancelled meanwhile.
+    void interleave();
 
 private:
     QHash<const QObject*, std::vector<Component*>> components_;

@@ -401,6 +401,7 @@ void Run::resetCalcs(const Group* group) {
 void Run::printFlowBand(Band* band, bool isDetail, int keepWithNext) {
     if (!band)
         return;
+    gen_.interleave();
     if (const auto& h = band->beforePrint())
         h(band);
     if (!band->isVisible())

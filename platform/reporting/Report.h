@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,15 @@ public:
     void cancel() { cancelRequested_ = true; }
     bool isCancelRequested() const { return cancelRequested_; }
     bool isGenerating() const { return generating_; }
+    // Called by the engine between bands while it generates, so that a caller on the
+    // user-interface thread can let its event loop run (paint, page, close) while later pages
+    // are made. Whatever it does must not touch the report's data; after it returns the
+    // engine stops if cancel() was asked for. Empty: the engine runs straight through.
+    void setInterleave(std::function<void()> interleave) { interleave_ = std::move(interleave); }
+    void interleave() const {
+        if (interleave_)
+            interleave_();
+    }
     // The date-time the last generation started (what PrintDateTime prints).
     QDateTime printDateTime() const { return printDateTime_; }
 
@@ -167,6 +177,7 @@ private:
     OutputOptions output_;
     std::unique_ptr<Document> document_;
     QDateTime printDateTime_;
+    std::function<void()> interleave_;
     bool cancelRequested_ = false;
     bool generating_ = false;
 };

@@ -1,5 +1,6 @@
 #include "PlantFixture.h"
 #include "plantdb/PlantDbDriver.h"
+#include "platform/db/Error.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -66,6 +67,22 @@ qint64 number(PlantDatabase& db, const QString& sql) {
 }
 
 } // namespace
+
+TEST(DemoData, DaySizeLimits) {
+    // Up to a day of 80,000 half carcasses.
+    const struct {
+        int animals;
+        bool accepted;
+    } cases[] = {{7, false}, {8, true}, {20001, true}, {40000, true}, {40001, false}};
+    for (const auto& c : cases) {
+        DemoOptions o = smallDemo(1);
+        o.animalsPerDay = c.animals;
+        if (c.accepted)
+            EXPECT_NO_THROW(o.validate()) << c.animals;
+        else
+            EXPECT_THROW(o.validate(), db::Error) << c.animals;
+    }
+}
 
 TEST(DemoData, TheSameSeedGivesTheSameContent) {
     QTemporaryDir dir;

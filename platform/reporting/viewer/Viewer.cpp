@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -52,9 +53,10 @@ void Viewer::SetReport(rpt::Report* report) {
     renderer_.reset();
     dropPageImage();
     current_ = 0;
+    readyPages_ = 0;
     if (report_) {
         connect(report_, &rpt::Report::generationStarted, this, &Viewer::generationStarted);
-        connect(report_, &rpt::Report::pageGenerated, this, &Viewer::firstPageReady);
+        connect(report_, &rpt::Report::pageGenerated, this, &Viewer::pageReady);
         connect(report_, &rpt::Report::statusChanged, this, [this](const QString& status) {
             // The engine clears its status when it is done (successfully or not).
             if (status.isEmpty())
@@ -76,7 +78,11 @@ const Document* Viewer::document() const {
 
 int Viewer::pageCount() const {
     const Document* doc = document();
-    return doc ? doc->pageCount() : 0;
+    if (!doc)
+        return 0;
+    if (doc->isComplete())
+        return doc->pageCount();
+    return std::min(readyPages_, doc->pageCount());
 }
 
 void Viewer::generationStarted() {
@@ -84,18 +90,21 @@ void Viewer::generationStarted() {
     renderer_.reset();
     dropPageImage();
     current_ = 0;
+    readyPages_ = 0;
     relayout();
     viewport()->update();
 }
 
-void Viewer::firstPageReady(int pageNumber) {
+void Viewer::pageReady(int pageNumber) {
+    readyPages_ = std::max(readyPages_, pageNumber);
     if (pageNumber != 1)
         return;
     current_ = 0;
     relayout();
     verticalScrollBar()->setValue(0);
     emit pageChanged();
-    // Shown now, while the rest is generated: the event loop does not run until the end.
+    // On screen now, whether or not the caller lets the event loop run while the rest is
+    // generated.
     viewport()->repaint();
 }
 
@@ -323,6 +332,25 @@ void Viewer::paintEvent(QPaintEvent* event) {
 void Viewer::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+}
+
+void Viewer::wheelEvent(QWheelEvent* event) {
+    QScrollBar* v = verticalScrollBar();
+    const int dy = event->angleDelta().y();
+    const bool down = dy < 0 && v->value() == v->maximum() && current_ + 1 < pageCount();
+    const bool up = dy > 0 && v->value() == 0 && current_ > 0;
+    if (!down && !up) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if (down) {
+        NextPage();
+        v->setValue(0);
+    } else {
+        PriorPage();
+        v->setValue(v->maximum());
+    }
 }
 
 void Viewer::scrollContentsBy(int, int) {

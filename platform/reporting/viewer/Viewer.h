@@ -41,6 +41,8 @@ public:
     void SetReport(rpt::Report* report);
     // The generated pages (nullptr before generation or after a failed one).
     const Document* document() const;
+    // The pages that can be shown: while the report is generated, those already complete
+    // (the one being laid out is not shown half made).
     int pageCount() const;
 
     ZoomType ZoomSetting() const { return zoomSetting_; }
@@ -90,12 +92,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Past the lower edge of a page the wheel goes on to the top of the next one, past the
+    // upper edge back to the bottom of the prior one.
+    void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void showPage(int index, int requested);
     void generationStarted();
-    void firstPageReady(int pageNumber);
+    void pageReady(int pageNumber);
     void generationEnded();
     void reportGone();
     void setStatus(const QString& status);
@@ -115,6 +120,7 @@ private:
     double scale_ = 0;
     QSize pageSize_; // pixels at the zoom in force
     int current_ = 0;
+    int readyPages_ = 0; // complete pages of a generation that is still running
     QString status_;
     QColor background_;
     QColor pageColor_;

@@ -45,6 +45,8 @@ protected:
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The pages are made once the window is on screen.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->Executed; }));
         QApplication::processEvents();
     }
 
@@ -100,6 +102,7 @@ TEST_F(PreviewTest, FailedGenerationIsShownAndRetriedOnTheNextEntry) {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.messages().empty(); }));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Falha ao ler os dados."));
     EXPECT_FALSE(form->Executed);
@@ -108,7 +111,7 @@ TEST_F(PreviewTest, FailedGenerationIsShownAndRetriedOnTheNextEntry) {
     fail = false;
     form->AdrockComboBox1->setFocus();
     form->NumEdit1->setFocus();
-    EXPECT_TRUE(form->Executed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Executed; }));
     EXPECT_EQ(viewer().pageCount(), 3);
     EXPECT_EQ(messages.messages().size(), 1u);
 }
@@ -368,7 +371,8 @@ TEST_F(PreviewTest, ContextMenuHasTheItemsAndShortcuts) {
     const QList<QAction*> items = form->PopupMenu1->actions();
     QStringList seen;
     for (const QAction* a : items)
-        seen << (a->isSeparator() ? QStringLiteral("-")
+        // A separator shows no caption of its own.
+        seen << (a->isSeparator() ? QStringLiteral("-") + a->text()
                                   : a->text() + QLatin1Char('=') +
                                         a->shortcut().toString(QKeySequence::PortableText));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Imprime=Ctrl+P"), QStringLiteral("-"),
@@ -397,9 +401,9 @@ TEST_F(PreviewTest, ExecuteIsModalAndReturnsWhenClosed) {
         QTimer::singleShot(0, [&] {
             const bool active = QTest::qWaitForWindowActive(&preview);
             // Activation gives the page box the focus, which generates.
-            QApplication::processEvents();
-            sawIt = active && preview.isVisible() && preview.isModal() && preview.Executed &&
-                    preview.ppViewer1->pageCount() == 2;
+            const bool generated = QTest::qWaitFor([&] { return preview.Executed; });
+            sawIt = active && generated && preview.isVisible() && preview.isModal() &&
+                    preview.Executed && preview.ppViewer1->pageCount() == 2;
             QTest::mouseClick(preview.B_Sair, Qt::LeftButton);
         });
         preview.Execute(&r.report);

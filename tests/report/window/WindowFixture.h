@@ -11,6 +11,7 @@
 #include "tests/session/SessionFixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -67,14 +68,19 @@ struct RecordingOutput : report::ReportOutput {
     struct Call {
         bool preview;
         int relatorioRows;
+        bool waitCursor = false; // the application's cursor when the output started
     };
     std::vector<Call>* calls;
     explicit RecordingOutput(std::vector<Call>* c) : calls(c) {}
+    static bool waiting() {
+        return QApplication::overrideCursor() &&
+               QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
     void preview(TF_RMapaRegistroPHV6& w) override {
-        calls->push_back({true, w.DataSets.cds_Relatorio.recordCount()});
+        calls->push_back({true, w.DataSets.cds_Relatorio.recordCount(), waiting()});
     }
     void print(TF_RMapaRegistroPHV6& w) override {
-        calls->push_back({false, w.DataSets.cds_Relatorio.recordCount()});
+        calls->push_back({false, w.DataSets.cds_Relatorio.recordCount(), waiting()});
     }
 };
 

@@ -289,6 +289,37 @@ TEST_F(Window, ViewAndPrintStageTheListsAndOpenTheMainDataSet) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+TEST_F(Window, TheWaitCursorShowsWhileTheDataSetsOpen) {
+    show();
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->DBLookupComboBoxLinha->setKeyValue(70);
+    window->edtLote->setPlainText(QStringLiteral("3"));
+    int statements = 0, waited = 0;
+    session.connection().onStatement = [&](const QString&) {
+        ++statements;
+        waited += RecordingOutput::waiting() ? 1 : 0;
+    };
+    for (ui::SpeedButton* button : {window->B_Visualiza, window->B_Imprime}) {
+        statements = waited = 0;
+        button->click();
+        EXPECT_GT(statements, 0);
+        EXPECT_EQ(waited, statements) << button->objectName().toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    ASSERT_EQ(outputCalls.size(), 2u);
+    // The output shows its own progress: the cursor is back before it starts.
+    EXPECT_FALSE(outputCalls[0].waitCursor);
+    EXPECT_FALSE(outputCalls[1].waitCursor);
+
+    // A failure on the way gives the cursor back too.
+    window->edtLote->setPlainText(QStringLiteral("lote"));
+    ui::MessageRecorder messages;
+    window->B_Visualiza->click();
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    session.connection().onStatement = nullptr;
+}
+
 TEST_F(Window, ABadListLineStopsTheViewAndKeepsTheLists) {
     show();
     window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
