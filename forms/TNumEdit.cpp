@@ -1,5 +1,6 @@
 #include "forms/TNumEdit.h"
 
+#include "platform/text/Decimal.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Messages.h"
@@ -34,39 +35,11 @@ QString format(long double value, int decimals, QChar decimal, QChar thousand) {
     decimals = std::clamp(decimals, 0, 255);
     if (!std::isfinite(value))
         value = 0;
-    // The 18 significant digits of the extended type, correctly rounded: d.ddd...e±x
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 17);
-    const std::string sci(buffer, result.ptr);
-    const auto e = sci.find('e');
-    std::string digits;
-    for (size_t i = 0; i < e; ++i)
-        if (sci[i] != '.')
-            digits += sci[i];
-    int intDigits = std::stoi(sci.substr(e + 1)) + 1;
-
-    // Round half away from zero to the requested decimals when fewer digits are kept.
-    const int keep = intDigits + decimals;
-    if (keep < static_cast<int>(digits.size())) {
-        if (keep < 0) {
-            digits.clear();
-        } else {
-            const bool up = digits[static_cast<size_t>(keep)] >= '5';
-            digits.resize(static_cast<size_t>(keep));
-            if (up) {
-                int i = keep - 1;
-                while (i >= 0 && digits[static_cast<size_t>(i)] == '9')
-                    digits[static_cast<size_t>(i--)] = '0';
-                if (i >= 0) {
-                    ++digits[static_cast<size_t>(i)];
-                } else {
-                    digits.insert(digits.begin(), '1');
-                    ++intDigits;
-                }
-            }
-        }
-    }
+    // The extended type's 18 significant digits, rounded half away from zero to the
+    // requested decimals.
+    const numtext::Decimal rounded = numtext::Decimal::fromBinary(value, 18).rounded(decimals);
+    const std::string& digits = rounded.digits;
+    const int intDigits = rounded.pointPos;
     auto digitAt = [&](int index) {
         return index >= 0 && index < static_cast<int>(digits.size())
                    ? digits[static_cast<size_t>(index)]

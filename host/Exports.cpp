@@ -58,9 +58,8 @@ R10PH_EXPORT const char* R10PH_REGISTER DBSyncXE(int32_t, int32_t, const char* b
 }
 
 R10PH_EXPORT const char* R10PH_STDCALL SetEmpresa(double codigo) {
-    return guarded([&] {
-        host::setEmpresa(host::Module::instance().library().DBXConnection, codigo);
-    });
+    return guarded(
+        [&] { host::setEmpresa(host::Module::instance().library().DBXConnection, codigo); });
 }
 
 R10PH_EXPORT const char* R10PH_REGISTER Ex_F_RMapaRegistroPHV6(int32_t, int32_t modal) {

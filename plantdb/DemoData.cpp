@@ -1,3 +1,7 @@
+// The demo plant's generator. Some 900 lines, most of them the plant's reference tables
+// written out (destinations, reasons, classifications, lines, chambers) beside the day
+// generator that draws from them; one plant reads best in one file.
+
 #include "plantdb/DemoData.h"
 
 #include "plantdb/Security.h"
@@ -66,28 +70,28 @@ private:
     QRandomGenerator g_;
 };
 
-db::Value I(qint64 v) {
+db::Value intValue(qint64 v) {
     return db::Value::fromInt64(v);
 }
-db::Value D(double v) {
+db::Value doubleValue(double v) {
     return db::Value::fromDouble(v);
 }
-db::Value S(const QString& v) {
+db::Value textValue(const QString& v) {
     return db::Value::fromString(v);
 }
-db::Value T(const QDateTime& v) {
+db::Value timeValue(const QDateTime& v) {
     return db::Value::fromDateTime(v);
 }
-db::Value N() {
+db::Value nullValue() {
     return db::Value::null();
 }
 template <typename V> db::Value Opt(const std::optional<V>& v) {
     if (!v)
-        return N();
+        return nullValue();
     if constexpr (std::is_floating_point_v<V>)
-        return D(*v);
+        return doubleValue(*v);
     else
-        return I(*v);
+        return intValue(*v);
 }
 
 double round2(double v) {
@@ -495,28 +499,31 @@ private:
                               "MINIMO_PH,LIMITE_PH,MINIMO_PH_MATURADO,LIMITE_PH_MATURADO,"
                               "TIPO_DESTINO,ATIVO,PRIORIDADE"));
         for (const auto& d : destinations())
-            destino.row({I(d.id), S(QString::fromUtf8(d.sigla)), S(QString::fromUtf8(d.descricao)),
-                         Opt(d.classificacao), Opt(d.minimo), Opt(d.limite), Opt(d.minimoMaturado),
-                         Opt(d.limiteMaturado), S(QString::fromLatin1(d.tipo)), I(d.ativo),
-                         I(d.prioridade)});
+            destino.row({intValue(d.id), textValue(QString::fromUtf8(d.sigla)),
+                         textValue(QString::fromUtf8(d.descricao)), Opt(d.classificacao),
+                         Opt(d.minimo), Opt(d.limite), Opt(d.minimoMaturado), Opt(d.limiteMaturado),
+                         textValue(QString::fromLatin1(d.tipo)), intValue(d.ativo),
+                         intValue(d.prioridade)});
         Inserter motivo(db_, "ZERIM_PEC.MOTIVO_DESCLASSIFICACAO", cols("CODIGO,DESCRICAO,ATIVO"));
         for (const auto& r : reasons())
-            motivo.row({I(r.codigo), S(QString::fromUtf8(r.descricao)), I(r.ativo)});
+            motivo.row(
+                {intValue(r.codigo), textValue(QString::fromUtf8(r.descricao)), intValue(r.ativo)});
         Inserter tipificacao(db_, "ZERIM_PEC.TIPIFICACAO_GADO",
                              cols("ID_TIPIFICACAO_GADO,SIGLA,DESCRICAO,GRAXARIA,"
                                   "MOTIVO_DESCLASSIFICACAO"));
         for (const auto& t : typifications())
-            tipificacao.row({I(t.id), S(QString::fromLatin1(t.sigla)),
-                             S(QString::fromUtf8(t.descricao)), I(t.graxaria),
-                             t.motivo ? S(QString::fromUtf8(t.motivo)) : N()});
+            tipificacao.row({intValue(t.id), textValue(QString::fromLatin1(t.sigla)),
+                             textValue(QString::fromUtf8(t.descricao)), intValue(t.graxaria),
+                             t.motivo ? textValue(QString::fromUtf8(t.motivo)) : nullValue()});
     }
 
     void people() {
         for (int i = 0; i < 14; ++i) {
             const int id = ++entityId_;
             const auto& place = rng_.pick(places());
-            entidade_.row({I(id), I(1000 + id), S(personName(rng_)), S(QStringLiteral("F")),
-                           S(cpf(rng_)), S(place.city), S(place.uf)});
+            entidade_.row({intValue(id), intValue(1000 + id), textValue(personName(rng_)),
+                           textValue(QStringLiteral("F")), textValue(cpf(rng_)),
+                           textValue(place.city), textValue(place.uf)});
             employees_.push_back(id);
         }
         const int ownerCount = 34;
@@ -527,22 +534,24 @@ private:
                 company ? agroCompanies()[static_cast<size_t>(i / 5) % agroCompanies().size()]
                         : personName(rng_);
             const auto& place = rng_.pick(places());
-            entidade_.row({I(id), I(50000 + id), S(name), S(QStringLiteral("P")),
-                           S(company ? QStringLiteral("%1.%2.%3/0001-%4")
-                                           .arg(rng_.between(10, 99))
-                                           .arg(rng_.between(100, 999))
-                                           .arg(rng_.between(100, 999))
-                                           .arg(rng_.between(10, 99))
-                                     : cpf(rng_)),
-                           S(place.city), S(place.uf)});
+            entidade_.row({intValue(id), intValue(50000 + id), textValue(name),
+                           textValue(QStringLiteral("P")),
+                           textValue(company ? QStringLiteral("%1.%2.%3/0001-%4")
+                                                   .arg(rng_.between(10, 99))
+                                                   .arg(rng_.between(100, 999))
+                                                   .arg(rng_.between(100, 999))
+                                                   .arg(rng_.between(10, 99))
+                                             : cpf(rng_)),
+                           textValue(place.city), textValue(place.uf)});
             Owner owner{id, {}};
             const int farms = rng_.chance(0.3) ? 2 : 1;
             for (int f = 0; f < farms; ++f) {
                 const int farmId = ++farmId_;
                 const auto& farmPlace = rng_.pick(places());
-                propriedade_.row(
-                    {I(farmId), I(id), S(QStringLiteral("FAZENDA ") + rng_.pick(farmNames())),
-                     S(farmPlace.city), S(farmPlace.uf), S(QString::number(rng_.digits(9)))});
+                propriedade_.row({intValue(farmId), intValue(id),
+                                  textValue(QStringLiteral("FAZENDA ") + rng_.pick(farmNames())),
+                                  textValue(farmPlace.city), textValue(farmPlace.uf),
+                                  textValue(QString::number(rng_.digits(9)))});
                 owner.farms.push_back(farmId);
             }
             owners_.push_back(owner);
@@ -550,16 +559,17 @@ private:
     }
 
     void plant(const CompanySpec& c) {
-        empresa_.row({I(c.code), S(QString::fromUtf8(c.razao)), S(QString::fromUtf8(c.fantasia)),
-                      S(QString::fromLatin1(c.cnpj)), S(QString::fromLatin1(c.sif)),
-                      S(QString::fromUtf8(c.cidade)), S(QString::fromLatin1(c.uf)),
-                      c.logo ? db::Value::fromBytes(companyLogo(c)) : N()});
+        empresa_.row({intValue(c.code), textValue(QString::fromUtf8(c.razao)),
+                      textValue(QString::fromUtf8(c.fantasia)),
+                      textValue(QString::fromLatin1(c.cnpj)), textValue(QString::fromLatin1(c.sif)),
+                      textValue(QString::fromUtf8(c.cidade)), textValue(QString::fromLatin1(c.uf)),
+                      c.logo ? db::Value::fromBytes(companyLogo(c)) : nullValue()});
         if (c.parameters)
             parametros_.row(
-                {I(c.code), I(c.bandaFlag),
-                 S(QStringLiteral("Leitura de pH após no mínimo 24 h de resfriamento, com "
-                                  "pHmetro calibrado no início de cada turno.")),
-                 I(c.emissao)});
+                {intValue(c.code), intValue(c.bandaFlag),
+                 textValue(QStringLiteral("Leitura de pH após no mínimo 24 h de resfriamento, com "
+                                          "pHmetro calibrado no início de cada turno.")),
+                 intValue(c.emissao)});
 
         // Lines: the slaughter line in use, a retired one and one of another process.
         const QString sif = QString::fromLatin1(c.sif);
@@ -571,40 +581,50 @@ private:
         const QString abate = QStringLiteral("ABATE DE BOVINOS - ") + QString::fromUtf8(c.fantasia);
         switch (c.code) {
         case 1: // its own SIF and place
-            linha_.row({I(main), I(c.code), S(QStringLiteral("ABATE DE BOVINOS - LINHA 1")), S(sif),
-                        S(city), I(1), S(QStringLiteral("M"))});
+            linha_.row({intValue(main), intValue(c.code),
+                        textValue(QStringLiteral("ABATE DE BOVINOS - LINHA 1")), textValue(sif),
+                        textValue(city), intValue(1), textValue(QStringLiteral("M"))});
             break;
         case 3: // a place but no SIF of its own
-            linha_.row({I(main), I(c.code), S(abate), N(), S(QStringLiteral("UNIDADE MINEIROS")),
-                        I(1), S(QStringLiteral("M"))});
+            linha_.row({intValue(main), intValue(c.code), textValue(abate), nullValue(),
+                        textValue(QStringLiteral("UNIDADE MINEIROS")), intValue(1),
+                        textValue(QStringLiteral("M"))});
             break;
         default: // neither: the company's SIF, city and state stand in
-            linha_.row({I(main), I(c.code), S(abate), N(), N(), I(1), S(QStringLiteral("M"))});
+            linha_.row({intValue(main), intValue(c.code), textValue(abate), nullValue(),
+                        nullValue(), intValue(1), textValue(QStringLiteral("M"))});
             break;
         }
         mainLine_[c.code] = main;
         if (c.code == 1)
-            linha_.row({I(++lineId_), I(c.code),
-                        S(QStringLiteral("ABATE DE BOVINOS - LINHA 2 (DESATIVADA)")), S(sif),
-                        S(city), I(0), S(QStringLiteral("M"))});
-        linha_.row({I(++lineId_), I(c.code), S(QStringLiteral("DESOSSA E EMBALAGEM")), S(sif),
-                    S(city), I(1), S(QStringLiteral("D"))});
+            linha_.row({intValue(++lineId_), intValue(c.code),
+                        textValue(QStringLiteral("ABATE DE BOVINOS - LINHA 2 (DESATIVADA)")),
+                        textValue(sif), textValue(city), intValue(0),
+                        textValue(QStringLiteral("M"))});
+        linha_.row({intValue(++lineId_), intValue(c.code),
+                    textValue(QStringLiteral("DESOSSA E EMBALAGEM")), textValue(sif),
+                    textValue(city), intValue(1), textValue(QStringLiteral("D"))});
         if (c.code == 2)
-            linha_.row({I(++lineId_), I(c.code), S(QStringLiteral("TRIPARIA")), N(), N(), I(1),
-                        S(QStringLiteral("T"))});
+            linha_.row({intValue(++lineId_), intValue(c.code),
+                        textValue(QStringLiteral("TRIPARIA")), nullValue(), nullValue(),
+                        intValue(1), textValue(QStringLiteral("T"))});
 
         // Chambers: the active chilling chambers, one retired, one frozen store.
         const int warehouse = c.code * 10 + 1;
-        almoxarifado_.row({I(warehouse), I(c.code), S(QStringLiteral("CÂMARAS FRIAS"))});
+        almoxarifado_.row(
+            {intValue(warehouse), intValue(c.code), textValue(QStringLiteral("CÂMARAS FRIAS"))});
         const int active = c.chambers > 0 ? c.chambers : options_.chambers;
         auto& list = chambers_[c.code];
         auto addChamber = [&](int number, const QString& description, int ativo, const char* type,
                               int index) {
             const int id = ++chamberId_;
-            camara_.row({I(id), I(c.code * 100 + number), I(number), S(description), I(ativo),
-                         S(QString::fromLatin1(type)), I(rng_.between(18, 40) * 10)});
-            endereco_.row({I(++addressId_), I(warehouse), I(id),
-                           S(QStringLiteral("RUA %1").arg(number, 2, 10, QLatin1Char('0')))});
+            camara_.row({intValue(id), intValue(c.code * 100 + number), intValue(number),
+                         textValue(description), intValue(ativo),
+                         textValue(QString::fromLatin1(type)),
+                         intValue(rng_.between(18, 40) * 10)});
+            endereco_.row(
+                {intValue(++addressId_), intValue(warehouse), intValue(id),
+                 textValue(QStringLiteral("RUA %1").arg(number, 2, 10, QLatin1Char('0')))});
             list.push_back({id, index});
         };
         for (int n = 1; n <= active; ++n)
@@ -633,9 +653,10 @@ private:
         const QDateTime end = start.addSecs(60LL * rng_.between(60, 180));
         const bool matured = (chamber.index + dayIndex) % 4 == 2;
         const bool withEmployee = (chamber.index + dayIndex + c.code) % 5 != 4;
-        abertura_.row({I(id), I(chamber.id), I(mainLine_[c.code]), T(QDateTime(day, QTime(0, 0))),
-                       T(opened), T(closed), T(start), T(end), I(matured ? 1 : 0),
-                       withEmployee ? I(rng_.pick(employees_)) : N()});
+        abertura_.row({intValue(id), intValue(chamber.id), intValue(mainLine_[c.code]),
+                       timeValue(QDateTime(day, QTime(0, 0))), timeValue(opened), timeValue(closed),
+                       timeValue(start), timeValue(end), intValue(matured ? 1 : 0),
+                       withEmployee ? intValue(rng_.pick(employees_)) : nullValue()});
         ++summary_.openings;
         return {id, matured, start, end};
     }
@@ -708,14 +729,15 @@ private:
             remaining -= size;
             const Owner& owner = rng_.pick(owners_);
             const int order = ++orderId_;
-            ordem_.row({I(order), I(c.code), I(20000 + order),
-                        T(dayStart.addDays(-rng_.between(2, 12))), I(owner.entity),
-                        I(rng_.pick(owner.farms)), I(size)});
+            ordem_.row({intValue(order), intValue(c.code), intValue(20000 + order),
+                        timeValue(dayStart.addDays(-rng_.between(2, 12))), intValue(owner.entity),
+                        intValue(rng_.pick(owner.farms)), intValue(size)});
             const int lot = ++lotId_;
             const double r = rng_.uniform();
             const int lotDestination = r < 0.2 ? 1 : r < 0.55 ? 2 : r < 0.8 ? 4 : r < 0.88 ? 7 : 8;
-            lote_.row({I(lot), I(c.code), I(++lotSequence), T(dayStart), I(lotDestination),
-                       I(order), I(size)});
+            lote_.row({intValue(lot), intValue(c.code), intValue(++lotSequence),
+                       timeValue(dayStart), intValue(lotDestination), intValue(order),
+                       intValue(size)});
             for (int k = 0; k < size; ++k) {
                 ++sequence;
                 const Opening* opening;
@@ -747,9 +769,11 @@ private:
         const char* sides[2] = {"A", "B"};
         auto record_anomaly = [&](const char* point, int area, const char* side, int code,
                                   int minutes) {
-            anomalia_.row({I(++anomalyId_), I(record), S(QString::fromLatin1(point)), I(area),
-                           side ? S(QString::fromLatin1(side)) : N(), I(code),
-                           T(read.addSecs(60LL * minutes)), I(rng_.pick(employees_))});
+            anomalia_.row({intValue(++anomalyId_), intValue(record),
+                           textValue(QString::fromLatin1(point)), intValue(area),
+                           side ? textValue(QString::fromLatin1(side)) : nullValue(),
+                           intValue(code), timeValue(read.addSecs(60LL * minutes)),
+                           intValue(rng_.pick(employees_))});
         };
         if (rng_.chance(0.015))
             record_anomaly("TOALETE", 2, nullptr, 7, -600);
@@ -788,7 +812,8 @@ private:
         for (int s = 0; s < 2; ++s)
             for (const auto& d : destinations())
                 if (conforms(d, ph[s], opening.matured, anomaly[s], condemned))
-                    conformidade_.row({I(record), S(QString::fromLatin1(sides[s])), I(d.id)});
+                    conformidade_.row({intValue(record), textValue(QString::fromLatin1(sides[s])),
+                                       intValue(d.id)});
 
         // The destination chosen at the pH check: side A's best, sometimes left to the lot;
         // side B's only when it differs.
@@ -823,19 +848,21 @@ private:
         std::optional<int> dia;
         if (rng_.chance(0.8)) {
             dia = ++diaId_;
-            dia_.row({I(*dia), I(rng_.digits(15)),
-                      T(QDateTime(day.addDays(-rng_.between(30, 400)), QTime(0, 0)))});
+            dia_.row({intValue(*dia), intValue(rng_.digits(15)),
+                      timeValue(QDateTime(day.addDays(-rng_.between(30, 400)), QTime(0, 0)))});
         }
         const double weight = rng_.normal(132.0, 14.0);
-        registro_.row({I(record), I(lot), I(c.code), T(QDateTime(day, QTime(0, 0))), I(sequence),
-                       Opt(dia), I(rng_.digits(15)), S(result), Opt(procedenciaA),
-                       Opt(procedenciaB), I(typification), D(round2(weight)),
-                       D(round2(weight + rng_.normal(0.0, 1.5)))});
+        registro_.row({intValue(record), intValue(lot), intValue(c.code),
+                       timeValue(QDateTime(day, QTime(0, 0))), intValue(sequence), Opt(dia),
+                       intValue(rng_.digits(15)), textValue(result), Opt(procedenciaA),
+                       Opt(procedenciaB), intValue(typification), doubleValue(round2(weight)),
+                       doubleValue(round2(weight + rng_.normal(0.0, 1.5)))});
         const int dest[2] = {destA, destB};
         const QString results[2] = {resultA, resultB};
         for (int s = 0; s < 2; ++s) {
-            item_.row({I(++itemId_), I(opening.id), I(record), I(s + 1), D(ph[s]),
-                       classified ? S(results[s]) : N(), I(dest[s]), T(read.addSecs(20LL * s))});
+            item_.row({intValue(++itemId_), intValue(opening.id), intValue(record), intValue(s + 1),
+                       doubleValue(ph[s]), classified ? textValue(results[s]) : nullValue(),
+                       intValue(dest[s]), timeValue(read.addSecs(20LL * s))});
             ++summary_.halfCarcasses;
         }
         ++summary_.slaughterRecords;

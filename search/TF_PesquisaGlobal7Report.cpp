@@ -1,3 +1,6 @@
+// The search dialog. Some 750 lines: building the window, rewriting the statement, Open and
+// the handlers share the dialog's state and follow one another in the order a search runs.
+
 #include "search/TF_PesquisaGlobal7Report.h"
 
 #include "platform/db/Connection.h"
@@ -473,22 +476,22 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
         setWindowTitle(titulo.isEmpty() ? QStringLiteral("Pesquisa ")
                                         : QStringLiteral("Pesquisa - ") + titulo);
 
-        // 1. Selection bar and tick column only for multiple selection.
+        // Selection bar and tick column only for multiple selection.
         pnlMultiplasSelecao->setVisible(multi);
         cxGrid1DBTableView1->setColumnHidden(SearchGridModel::CheckColumn, !multi);
 
-        // 2. A statement that mentions ATIVO anywhere gets the active/inactive filter.
+        // A statement that mentions ATIVO anywhere gets the active/inactive filter.
         if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
             p.nomeCampoAtivo = QStringLiteral("ATIVO");
 
-        // 3. Flag panel and the hidden flag column. Columns are bound afresh for each call.
+        // Flag panel and the hidden flag column. Columns are bound afresh for each call.
         for (int c = 0; c < SearchGridModel::ColumnCount; ++c)
             DataSource1->bindColumn(c, {});
         pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
         if (flagPanelShown())
             DataSource1->bindColumn(SearchGridModel::FlagColumn, p.nomeCampoAtivo);
 
-        // 4. The caller's statement, unfiltered, on the module's connection.
+        // The caller's statement, unfiltered, on the module's connection.
         if (!connection_) {
             if (!session::Global_Library)
                 throw db::Error(QStringLiteral("O módulo não tem sessão de banco de dados."));
@@ -499,12 +502,12 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
         cxGrid1DBTableView1->sortByColumn(-1, Qt::AscendingOrder);
         PrepararConsulta();
 
-        // 5.
+        // Searching is offered.
         B_Localiza->setVisible(true);
         pnlPesquisa->setVisible(true);
         Pesquisar1->setEnabled(true);
 
-        // 6. Searchable fields and the grid's bindings.
+        // Searchable fields and the grid's bindings.
         ComboBox1->clear();
         QStringList names;
         for (const auto& def : cdsMain.fieldDefs())
@@ -521,27 +524,27 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
             DataSource1->bindColumn(column, names.at(i));
         }
 
-        // 7. The flag is filtered by its boxes, not searched.
+        // The flag is filtered by its boxes, not searched.
         if (flagPosition >= 0)
             ComboBox1->removeItem(flagPosition);
 
-        // 8. Display columns without a field are hidden (a trailing flag column too).
+        // Display columns without a field are hidden (a trailing flag column too).
         const int count = ComboBox1->count();
         const int firstHidden = multi ? count : count + 1;
         for (int c = 1; c < SearchGridModel::FlagColumn; ++c)
             cxGrid1DBTableView1->setColumnHidden(c, c >= firstHidden);
 
-        // 9.
+        // The tick column has no caption; the grid shows the rows.
         if (multi)
             DataSource1->setCheckColumnCaption(QString());
         DataSource1->reload();
         focusCurrentRow();
 
-        // 10. Few columns share the width; more are sized to their content.
+        // Few columns share the width; more are sized to their content.
         setAutoColumnWidth(count <= 3);
 
-        // 11. The tick column is not searchable either; without ticks, a column named SEL
-        // is an ordinary field.
+        // The tick column is not searchable either; without ticks, a column named SEL is an
+        // ordinary field.
         for (int i = 0; multi && i < ComboBox1->count(); ++i) {
             if (ComboBox1->itemText(i).toUpper() == QLatin1String("SEL")) {
                 ComboBox1->removeItem(i);
@@ -549,18 +552,19 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
             }
         }
 
-        // 12. Preselection; a position outside the lists falls back to the first field and
+        // Preselection; a position outside the lists falls back to the first field and
         // to "Contendo", so the first search never names an empty field.
         const int field = p.DefaultField - 1;
         ComboBox1->setCurrentIndex(field >= 0 && field < ComboBox1->count() ? field : 0);
         const int op = p.DefaultOperator - 1;
         ComboBox2->setCurrentIndex(op >= 0 && op < ComboBox2->count() ? op : 2);
 
-        // 13.
+        // The dialog runs modal, centred over whoever opened it.
         centreOverCaller();
         const bool accepted = exec() == QDialog::Accepted;
 
-        // 14. / 15. A failure while the list is being filled leaves the list as it stands.
+        // Accepted, it hands back the chosen keys; a failure while the list is being filled
+        // leaves the list as it stands.
         if (accepted) {
             result.emplace();
             collectResult(*result);
@@ -572,7 +576,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     keepSearchState(titulo);
     lastTitulo_ = titulo;
     LimparParametros();
-    // 16.
+    // Whatever the outcome, the rows are let go.
     cdsMain.close();
     gridReloaded();
     return result;
@@ -723,29 +727,29 @@ void TF_PesquisaGlobal7Report::chkInativosClick() {
 }
 
 void TF_PesquisaGlobal7Report::B_LocalizaClick() {
-    // 1.
+    // With the flag panel shown, at least one situation must be ticked.
     if (flagPanelShown() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         ui::showInformation(
             QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
-    // 2.
+    // The caller's statement again, unfiltered.
     PrepararConsulta();
     const WaitCursor wait;
 
-    // 3. to 5. The WHERE line between the markers.
+    // The WHERE line between the markers.
     const CaseChoice choice = caseChoice();
     QStringList lines = query.sql();
     replaceWhereClause(
         lines, QStringLiteral("WHERE ") + columnExpression(choice, ComboBox1->currentText()) +
                    QLatin1Char(' ') +
                    Predicado(ComboBox2->currentText(), searchWord(choice, Word_Search->text())));
-    // 6.
+    // The ticked situations as a condition of their own.
     if (flagPanelShown())
         lines << flagConditionLine(parametrosPesquisa.nomeCampoAtivo, chkAtivos->isChecked(),
                                    chkInativos->isChecked());
 
-    // 7.
+    // The rows of the new statement.
     cdsMain.close();
     query.setSqlLines(lines);
     try {
@@ -756,7 +760,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick() {
     }
     gridReloaded();
 
-    // 8. Several rows end the action that searched; exactly one is taken at once.
+    // Several rows end the action that searched; exactly one is taken at once.
     if (cdsMain.isEmpty() || vAtualizandoCheck)
         return;
     cdsMain.first();

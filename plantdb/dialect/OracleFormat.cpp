@@ -1,4 +1,9 @@
+// The server's conversions of numbers and dates to and from text, and LIKE. Some 850
+// lines: the number masks and the date masks each form one parser with its writer.
+
 #include "plantdb/dialect/OracleFormat.h"
+
+#include "platform/text/Decimal.h"
 
 #include <QDate>
 #include <QList>
@@ -25,6 +30,14 @@ void stripLeadingZeros(std::string& s, int& pointPos) {
     pointPos -= int(k);
 }
 
+Decimal fromText(const numtext::Decimal& t) {
+    Decimal d;
+    d.negative = t.negative;
+    d.digits = t.digits;
+    d.pointPos = t.pointPos;
+    return d;
+}
+
 } // namespace
 
 Decimal Decimal::fromInteger(long long v) {
@@ -44,57 +57,11 @@ Decimal Decimal::fromInteger(long long v) {
 }
 
 Decimal Decimal::fromDouble(double v) {
-    Decimal d;
-    if (v == 0.0 || !std::isfinite(v))
-        return d;
-    d.negative = v < 0;
-    char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string s(buf, res.ptr);
-    const size_t e = s.find('e');
-    std::string mantissa = s.substr(0, e);
-    const int exponent = std::atoi(s.c_str() + e + 1);
-    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-    d.digits = mantissa;
-    d.pointPos = exponent + 1;
-    stripLeadingZeros(d.digits, d.pointPos);
-    stripTrailingZeros(d.digits);
-    if (d.digits.empty()) {
-        d.pointPos = 0;
-        d.negative = false;
-    }
-    return d;
+    return fromText(numtext::Decimal::fromBinary(v, 15));
 }
 
 Decimal Decimal::rounded(int fractionDigits) const {
-    const int keep = pointPos + fractionDigits;
-    if (keep >= int(digits.size()))
-        return *this;
-    Decimal r;
-    if (keep < 0)
-        return r;
-    r.negative = negative;
-    r.pointPos = pointPos;
-    std::string kept = digits.substr(0, size_t(keep));
-    if (digits[size_t(keep)] >= '5') {
-        int i = keep - 1;
-        while (i >= 0 && kept[size_t(i)] == '9') {
-            kept[size_t(i)] = '0';
-            --i;
-        }
-        if (i < 0) {
-            kept.insert(kept.begin(), '1');
-            ++r.pointPos;
-        } else {
-            ++kept[size_t(i)];
-        }
-    }
-    stripTrailingZeros(kept);
-    r.digits = kept;
-    if (r.digits.empty())
-        return Decimal{};
-    return r;
+    return fromText(numtext::Decimal{negative, digits, pointPos}.rounded(fractionDigits));
 }
 
 Decimal Decimal::truncated(int fractionDigits) const {

@@ -1,5 +1,7 @@
 #include "platform/reporting/DisplayFormat.h"
 
+#include "platform/text/Decimal.h"
+
 #include <QMetaType>
 #include <cmath>
 #include <cstdio>
@@ -20,59 +22,11 @@ const char* const kShortDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat
 const char* const kLongDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 
-// A non-negative number as decimal digits: value = 0.d1d2d3... x 10^exponent.
-struct Decimal {
-    std::string digits;
-    int exponent = 0;
-
-    bool isZero() const { return digits.find_first_not_of('0') == std::string::npos; }
-};
-
 // Eighteen significant digits of the exact binary value, as the original platform's
 // extended-precision conversion produces them; rounding then works on these digits, so
 // 1.005 stays 1.00 and 0.125 becomes 0.13.
-Decimal toDecimal(double value) {
-    Decimal d;
-    if (value == 0.0 || !std::isfinite(value)) {
-        d.digits = "0";
-        d.exponent = 1;
-        return d;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
-    const std::string s(buf);
-    const auto e = s.find('e');
-    d.digits = s.substr(0, 1) + s.substr(2, e - 2);
-    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
-    return d;
-}
-
-// Rounds to `keep` significant digits, halves away from zero.
-void roundDigits(Decimal& d, int keep) {
-    if (keep < 0) {
-        d.digits = "0";
-        d.exponent = 1;
-        return;
-    }
-    if (keep >= static_cast<int>(d.digits.size()))
-        return;
-    const bool up = d.digits[keep] >= '5';
-    d.digits.resize(keep);
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9')
-            d.digits[i--] = '0';
-        if (i >= 0) {
-            ++d.digits[i];
-        } else {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.exponent;
-        }
-    }
-    if (d.digits.empty()) {
-        d.digits = "0";
-        d.exponent = 1;
-    }
+numtext::Decimal toDecimal(double value) {
+    return numtext::Decimal::fromBinary(value, 18);
 }
 
 struct Section {
@@ -173,14 +127,15 @@ QString groupThousands(const QString& digits, QChar separator) {
 
 QString applySection(const Section& s, double absValue, const FormatSettings& fs,
                      bool* roundedToZero) {
-    Decimal d = toDecimal(absValue);
+    numtext::Decimal d = toDecimal(absValue);
     QString body;
     if (s.scientific) {
         const int intDigits = std::max(1, s.intZeros);
-        int exp = d.isZero() ? 0 : d.exponent - intDigits;
-        roundDigits(d, intDigits + s.decMax);
+        int exp = d.isZero() ? 0 : d.pointPos - intDigits;
+        // To intDigits + decMax significant digits.
+        d = d.rounded(intDigits + s.decMax - d.pointPos);
         if (!d.isZero())
-            exp = d.exponent - intDigits;
+            exp = d.pointPos - intDigits;
         std::string digits = d.digits;
         digits.resize(intDigits + s.decMax, '0');
         QString frac = QString::fromStdString(digits.substr(intDigits));
@@ -198,18 +153,18 @@ QString applySection(const Section& s, double absValue, const FormatSettings& fs
         *roundedToZero = d.isZero();
         return s.prefix + body + s.suffix;
     }
-    roundDigits(d, d.exponent + s.decMax);
+    d = d.rounded(s.decMax);
     *roundedToZero = d.isZero();
     std::string intPart;
     std::string fracPart;
-    if (d.exponent > 0) {
+    if (d.pointPos > 0) {
         std::string digits = d.digits;
-        if (static_cast<int>(digits.size()) < d.exponent)
-            digits.resize(d.exponent, '0');
-        intPart = digits.substr(0, d.exponent);
-        fracPart = digits.substr(d.exponent);
+        if (static_cast<int>(digits.size()) < d.pointPos)
+            digits.resize(d.pointPos, '0');
+        intPart = digits.substr(0, d.pointPos);
+        fracPart = digits.substr(d.pointPos);
     } else {
-        fracPart = std::string(-d.exponent, '0') + d.digits;
+        fracPart = std::string(-d.pointPos, '0') + d.digits;
     }
     fracPart.resize(s.decMax, '0');
     while (static_cast<int>(fracPart.size()) > s.decMin && !fracPart.empty() &&
