@@ -15,6 +15,7 @@
 //   preview_bench --mode view|close --db URI
 //       one run (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
 //       R10_ROLE_PASSWORD); prints one result line.
+#include "bench/common/BigDay.h"
 #include "bench/common/FloorReport.h"
 #include "forms/TCF_Preview7.h"
 #include "host/ConnectionBlock.h"
@@ -171,28 +172,16 @@ int main(int argc, char** argv) {
     const QString out =
         parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : temp.path();
     QDir().mkpath(out);
-    auto options = plantdb::DemoOptions::bigDay();
-    options.animalsPerDay = parser.value(QStringLiteral("halves")).toInt() / 2;
-    options.chambers = parser.value(QStringLiteral("chambers")).toInt();
-    options.lastDay = QDate::currentDate();
-    QElapsedTimer timer;
-    timer.start();
-    const auto demo = plantdb::createDemoDatabase(out + QStringLiteral("/big.db"), options, true);
-    std::printf("demo plant: %d animals on %s in %d chambers, made in %.1f s\n\n",
-                options.animalsPerDay, qPrintable(options.lastDay.toString(Qt::ISODate)),
-                options.chambers, timer.nsecsElapsed() / 1e9);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("R10_BENCH_USER_PASSWORD"), demo.userPassword);
-    env.insert(QStringLiteral("R10_ROLE_NAME"), demo.roleName);
-    env.insert(QStringLiteral("R10_ROLE_PASSWORD"), demo.rolePassword);
+    const bench::BigDay demo =
+        bench::makeBigDay(out, parser.value(QStringLiteral("halves")).toInt(),
+                          parser.value(QStringLiteral("chambers")).toInt());
     const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
     // column -> values, per kind of run
     std::map<QString, std::map<int, std::vector<double>>> runs;
     for (int i = 0; i < repeat; ++i) {
         for (const char* m : {"view", "close"}) {
             QProcess p;
-            p.setProcessEnvironment(env);
+            p.setProcessEnvironment(demo.env);
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
