@@ -67,6 +67,22 @@ struct ReadingColumn {
     HAlign align;
 };
 
+// The hours come as text ("00:00" for a span of none), which the engine's blank-when-zero
+// leaves alone: a text that writes no digit but 0 is a zero.
+bool writesZero(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            if (c != u'0')
+                return false;
+            digit = true;
+        } else if (!c.isSpace() && c != u':' && c != u',' && c != u'.') {
+            return false;
+        }
+    }
+    return digit;
+}
+
 const ReadingColumn kReadingColumns[] = {
     {"Lote", 6.9, "LOTE", HAlign::Right},
     {"Seq.", 8.2, "SEQUENCIAL", HAlign::Center},
@@ -188,9 +204,9 @@ void RelatorioLayout::buildGroup() {
     }
     label(gh, QStringLiteral("ppLabelHoras"), QStringLiteral("Total Horas:"), 80, 6 + 3 * 3.9, 22,
           3.6, 8, true, HAlign::Right);
-    field(gh, QStringLiteral("ppDBTextHoras"), QStringLiteral("TOTAL_HORAS"), 103, 6 + 3 * 3.9, 20,
-          3.6, 8)
-        ->setBlankWhenZero(true);
+    ppDBTextHoras = field(gh, QStringLiteral("ppDBTextHoras"), QStringLiteral("TOTAL_HORAS"), 103,
+                          6 + 3 * 3.9, 20, 3.6, 8);
+    ppDBTextHoras->setBlankWhenZero(true);
 
     label(gh, QStringLiteral("ppLabelCarcacas"), QStringLiteral("Número de Carcaças na Câmara:"),
           170, 6, 60, 3.6, 8, true, HAlign::Right);
@@ -477,6 +493,7 @@ void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {
         }
     }
     lotsOpening_.reset(); // every generation reads the lots afresh
+    legendsStaged_ = false;
     ppLblCamara->setCaption(window_.listaCamaraFiltro);
     ppLblLote->setCaption(window_.listaLoteFiltro);
     ppLblProcedencia->setCaption(window_.listaProcedenciaFiltro);
@@ -488,6 +505,9 @@ void RelatorioLayout::ppHeaderBand1BeforePrint(QObject*) {
 }
 
 void RelatorioLayout::ppGroupHeaderBand1BeforePrint(QObject*) {
+    ppDBTextHoras->setVisible(!writesZero(
+        window_.DataSets.cds_Relatorio.fieldByName(QStringLiteral("TOTAL_HORAS")).asString()));
+
     // The header comes back on every continuation page; while it is still the same opening
     // of the same generation, the lots read for it are the ones to print again. A big
     // chamber runs to dozens of pages.
@@ -523,12 +543,16 @@ void RelatorioLayout::ppDetailBand5BeforePrint(QObject*) {
 
 void RelatorioLayout::ppSummaryBand2BeforePrint(QObject*) {
     window_.PrepararLegendas();
+    legendsStaged_ = true;
     window_.DataSets.abrirLegenda();
 }
 
 void RelatorioLayout::ppSummaryBand1BeforePrint(QObject*) {
     window_.DataSets.abrirLegendaAnomalias();
-    ppSubReport5->setVisible(window_.DataSets.cdsLegendaAnomalias.recordCount() > 0);
+    // A selection without a chamber staged no reasons of its own: the staged ones belong to
+    // another view.
+    ppSubReport5->setVisible(legendsStaged_ &&
+                             window_.DataSets.cdsLegendaAnomalias.recordCount() > 0);
 }
 
 } // namespace report

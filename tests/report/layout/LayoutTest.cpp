@@ -7,6 +7,7 @@
 #include "tests/report/window/WindowFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -342,6 +343,63 @@ TEST_F(Layout, NoReasonsNoReasonsTableAndLotZeroIsBlank) {
     }
     EXPECT_EQ(gridZeros, 0);
     EXPECT_GT(readingZeros, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A selection that finds no opening prints no disqualification reasons, even right after a
+// view whose reasons are still staged in the same session: an empty day, a lot list that
+// matches nothing.
+TEST_F(Layout, AnEmptySelectionPrintsNoReasonsOfTheViewBefore) {
+    show();
+    report::RelatorioLayout layout(*window);
+    const QString reasons = QStringLiteral("Motivo Desclassificações");
+    struct Empty {
+        const char* name;
+        QDate day;
+        const char* lots;
+    };
+    for (const Empty& e : {Empty{"empty day", QDate(2026, 12, 16), ""},
+                           Empty{"no such lot", QDate(2026, 12, 15), "999"}}) {
+        SCOPED_TRACE(e.name);
+        window->edtLote->setPlainText(QString());
+        rpt::Document& before = generate(layout);
+        ASSERT_TRUE(textsOn(before, before.pageCount() - 1).contains(reasons));
+
+        window->cxDateEditDataAbate->setDate(e.day);
+        window->edtLote->setPlainText(QString::fromLatin1(e.lots));
+        window->B_Visualiza->click();
+        ASSERT_TRUE(window->DataSets.cds_Relatorio.isEmpty());
+        rpt::Document& after = layout.ppRelatorio.generate();
+        EXPECT_FALSE(layout.ppSubReport5->isVisible());
+        for (int p = 0; p < after.pageCount(); ++p) {
+            EXPECT_FALSE(textsOn(after, p).contains(reasons)) << p;
+            EXPECT_FALSE(textsOn(after, p).contains(QStringLiteral("Total"))) << p;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "Total Horas" of an opening closed and opened at the same moment prints blank; another
+// chamber's span still prints.
+TEST_F(Layout, AZeroHourSpanPrintsBlank) {
+    session.plant.db().exec(
+        QStringLiteral("UPDATE ZERIM_PEC__HISTORICO_ABERTURA_CAMARA SET DATA_ABERTURA_CAMARA = "
+                       "DATA_FECHAMENTO_CAMARA WHERE ID_HISTORICO_ABERTURA_CAMARA = 51"));
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QRegularExpression hours(QStringLiteral("^\\d+:\\d\\d$"));
+    EXPECT_EQ(textsOn(doc, 0).filter(hours).size(), 1);
+    EXPECT_TRUE(textsOn(doc, 1).contains(QStringLiteral("Total Horas:")));
+    EXPECT_EQ(textsOn(doc, 1).filter(hours), QStringList());
 }
 
 } // namespace
