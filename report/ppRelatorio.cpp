@@ -299,6 +299,9 @@ void RelatorioLayout::buildDetail() {
                                 c.width - 0.8, 2.6, anomalies ? 6 : 7, c.align);
             if (std::string_view(c.field) == "VALOR_PH")
                 value->setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));
+            // Identifications and codes lose no character and print over no cell line: a
+            // 15-digit SISBOV number is wider than its cell at 7 pt.
+            value->setFitToWidth(true);
         }
         x += c.width;
     }
@@ -334,10 +337,19 @@ void RelatorioLayout::buildGroupFooter(Band* footer) {
 
     Band* row = totals->addBand(BandType::Detail);
     row->setHeight(mm(3.6));
-    rule(row, QStringLiteral("ppLineTotal1"), 0, 0, 0.3, 3.6, LinePosition::Left);
-    rule(row, QStringLiteral("ppLineTotal2"), 41.5, 0, 0.3, 3.6, LinePosition::Right);
-    rule(row, QStringLiteral("ppLineTotal3"), 63.2, 0, 0.3, 3.6, LinePosition::Right);
-    field(row, QStringLiteral("ppDBTextStatus"), QStringLiteral("STATUS"), 1, 0.3, 40, 3, 7);
+    // A long status ("CONDENAÇÃO TOTAL PELO SIF - DESTINO GRAXARIA") wraps in its column and
+    // the row, with its rules, grows with it.
+    row->setStretch(true);
+    rule(row, QStringLiteral("ppLineTotal1"), 0, 0, 0.3, 3.6, LinePosition::Left)
+        ->setStretchWithParent(true);
+    rule(row, QStringLiteral("ppLineTotal2"), 41.5, 0, 0.3, 3.6, LinePosition::Right)
+        ->setStretchWithParent(true);
+    rule(row, QStringLiteral("ppLineTotal3"), 63.2, 0, 0.3, 3.6, LinePosition::Right)
+        ->setStretchWithParent(true);
+    auto* status =
+        field(row, QStringLiteral("ppDBTextStatus"), QStringLiteral("STATUS"), 1, 0.3, 40, 3, 7);
+    status->setWordWrap(true);
+    status->setStretch(true);
     field(row, QStringLiteral("ppDBTextQuantidade"), QStringLiteral("QUANTIDADE"), 42.3, 0.3, 20.5,
           3, 7, HAlign::Right);
 
@@ -379,7 +391,8 @@ void RelatorioLayout::buildGroupFooter(Band* footer) {
     box(lRow, QStringLiteral("ppShapeLegendaLinha"), 0, 0, 104.3, 3.6);
     rule(lRow, QStringLiteral("ppLineLegenda"), 72.5, 0, 0.3, 3.6, LinePosition::Left);
     field(lRow, QStringLiteral("ppDBTextLegendaDescricao"), QStringLiteral("DESCRICAO"), 1, 0.3, 70,
-          3, 7);
+          3, 7)
+        ->setFitToWidth(true);
     field(lRow, QStringLiteral("ppDBTextLegendaPh"), QStringLiteral("PH"), 73, 0.3, 30.8, 3, 7,
           HAlign::Right);
 }

@@ -403,3 +403,62 @@ TEST_F(Layout, AZeroHourSpanPrintsBlank) {
 }
 
 } // namespace
+
+namespace {
+
+// A 15-digit SISBOV number stays whole inside its cell, and a long status of the chamber's
+// totals wraps inside its column instead of printing over its quantity.
+TEST_F(Layout, LongTextsStayInsideTheirCells) {
+    auto& db = session.plant.db();
+    const QString sisbov = QStringLiteral("105123456789012");
+    const QString status = QStringLiteral("CONDENAÇÃO TOTAL PELO SIF - DESTINO GRAXARIA");
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__DIA SET NUMERO_DIA = %1").arg(sisbov));
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__REGISTRO_ABATE SET NUMERO_BRINCO = %1").arg(sisbov));
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__TIPIFICACAO_GADO SET GRAXARIA = 1, "
+                           "MOTIVO_DESCLASSIFICACAO = '%1'")
+                .arg(status));
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const auto& items = doc.page(0).items;
+
+    // Each SISBOV text lies inside the 19.8 mm cell around its baseline.
+    int numbers = 0;
+    for (const rpt::PageItem& t : items) {
+        if (t.kind != rpt::ItemKind::Text || t.text != sisbov)
+            continue;
+        ++numbers;
+        bool inCell = false;
+        for (const rpt::PageItem& r : items)
+            inCell |= r.kind == rpt::ItemKind::Rect && r.w == rpt::mm(19.8) && r.y < t.y &&
+                      t.y <= r.y + r.h && t.x >= r.x && t.x + t.w <= r.x + r.w;
+        EXPECT_TRUE(inCell) << t.x << " " << t.w;
+    }
+    EXPECT_EQ(numbers, 2);
+
+    // The totals' status column runs from the margin to the rule at 41.5 mm: the status
+    // prints on lines inside it, and all of it.
+    const int left = rpt::mm(6.35), rule = rpt::mm(6.35 + 41.5);
+    QStringList lines;
+    for (const rpt::PageItem& t : items) {
+        if (t.kind != rpt::ItemKind::Text || t.x >= rule || !status.contains(t.text) ||
+            t.text.size() < 3)
+            continue;
+        lines << t.text;
+        EXPECT_GE(t.x, left) << t.text.toStdString();
+        EXPECT_LE(t.x + t.w, rule) << t.text.toStdString();
+    }
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), status);
+    // For a look at the cells (this drops the document above).
+    if (qEnvironmentVariableIsSet("R10_LAYOUT_FIT_PDF")) {
+        rpt::PrintSettings settings;
+        settings.toFile = true;
+        settings.fileName = qEnvironmentVariable("R10_LAYOUT_FIT_PDF");
+        layout.ppRelatorio.print(settings);
+    }
+}
+
+} // namespace
