@@ -1,5 +1,7 @@
 #include "host/ConnectionBlock.h"
 
+#include "host/Windows1252.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstring>
@@ -13,7 +15,7 @@ ConnectionBlock ConnectionBlock::parse(const char* bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(raw);
     if (utf8.hasError())
-        text = QString::fromLatin1(raw);
+        text = fromWindows1252(raw);
     return parse(text);
 }
 

@@ -13,7 +13,7 @@ namespace host {
 class ConnectionBlock {
 public:
     // bytes: the NUL-terminated block (null counts as empty). UTF-8 when it is valid
-    // UTF-8, otherwise the 8-bit ANSI text of the original hosts (read as Latin-1).
+    // UTF-8, otherwise the 8-bit ANSI text of the original hosts (windows-1252).
     static ConnectionBlock parse(const char* bytes);
     static ConnectionBlock parse(const QString& text);
 

@@ -38,9 +38,25 @@ __attribute__((constructor)) void moduleLoad() {
     }
 }
 
+// The library's static objects are destroyed through the C library's exit handlers. At
+// process exit those run before any library's finalisers, so by the time moduleUnload runs
+// this one is gone; when the host unloads the library they run after its finalisers, so it
+// is still there. Qt's application object and windows can only be freed in the second case:
+// at exit Qt's own globals have already been destroyed, and freeing them then crashes. The
+// system reclaims everything at exit anyway.
+bool processExiting = false;
+struct ExitWatch {
+    ExitWatch() = default;
+    ExitWatch(const ExitWatch&) = delete;
+    ExitWatch& operator=(const ExitWatch&) = delete;
+    ~ExitWatch() { processExiting = true; }
+} exitWatch;
+
 __attribute__((destructor)) void moduleUnload() {
+    if (processExiting)
+        return;
     try {
-        host::Module::instance().unload();
+        host::Module::unloadInstance();
     } catch (...) {
     }
 }

@@ -8,11 +8,30 @@
 #include "session/GlobalLibrary.h"
 #include "session/TGlobal_Library.h"
 
+#include <memory>
+#include <utility>
+
 namespace host {
 
+namespace {
+
+// Held by a plain pointer, never by a static object: static objects are destroyed by the C
+// library's exit handlers, after Qt's own globals may already be gone.
+Module* current = nullptr;
+
+} // namespace
+
 Module& Module::instance() {
-    static Module module;
-    return module;
+    if (!current)
+        current = std::make_unique<Module>().release();
+    return *current;
+}
+
+void Module::unloadInstance() {
+    if (!current)
+        return;
+    current->unload(); // windows freed here may still reach the module
+    const std::unique_ptr<Module> unloaded(std::exchange(current, nullptr));
 }
 
 void Module::load() {

@@ -10,10 +10,13 @@ class TGlobal_Library;
 namespace host {
 
 // The module-wide objects and their order of coming and going. One instance lives from the
-// library's load to its unload.
+// library's load to its unload; a process that ends without unloading the library leaves
+// it, and what it holds, to the system.
 class Module {
 public:
     static Module& instance();
+    // The library is being unloaded: unload() and the instance goes.
+    static void unloadInstance();
 
     // Load: the session module is created (it does not connect) and the short date format
     // becomes "dd/mm/yyyy". Nothing here needs a display or the database.

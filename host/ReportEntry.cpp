@@ -30,10 +30,12 @@ LocalClock setLocalClock(LocalClock clock) {
 
 bool relogiosConferem(const QDateTime& servidor, const QDateTime& local) {
     // Both are wall-clock readings of the same place: compared as they read, without
-    // time-zone conversion (the server reports its own local time).
+    // time-zone conversion (the server reports its own local time). Taken as local times they
+    // would differ by the elapsed time instead, an hour off on the nights the clocks change;
+    // as UTC readings no zone rule comes between them.
     constexpr qint64 kTolerancia = 3LL * 60 * 60 * 1000; // 0.125 day
-    const QDateTime s(servidor.date(), servidor.time());
-    const QDateTime l(local.date(), local.time());
+    const QDateTime s(servidor.date(), servidor.time(), Qt::UTC);
+    const QDateTime l(local.date(), local.time(), Qt::UTC);
     const qint64 diferenca = l.msecsTo(s);
     return diferenca <= kTolerancia && diferenca >= -kTolerancia;
 }

@@ -28,9 +28,12 @@ void setRow(db::Query& query, int chave, const QString& habilitacao, double qtde
 // The legend rows a session was last given, by connection. Re-staging the very rows the
 // session already holds writes nothing: a report re-stages the whole selection for every
 // chamber, and on a big day that is some 24,000 rows each time for the same result.
-// Only this file writes keys 5 and 6.
+// Besides this file only the session's shared staging routines write keys 5 and 6; their
+// revision counts tell when they have touched the rows since.
 struct StagedLegend {
     std::uint64_t session = 0;
+    std::uint64_t revisionDestinos = 0;
+    std::uint64_t revisionMotivos = 0;
     QStringList destinos;
     QStringList motivos;
 };
@@ -62,6 +65,8 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
     const auto codigos = anomalias.fieldByName(QStringLiteral("ANOMALIAS"));
     StagedLegend rows;
     rows.session = connection.sessionId();
+    rows.revisionDestinos = session::clausulaInRevision(5);
+    rows.revisionMotivos = session::clausulaInRevision(6);
     while (!anomalias.eof()) {
         rows.destinos << sigla.asString();
         if (!codigos.isNull())
@@ -71,6 +76,8 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
     auto& staged = stagedLegends();
     const auto last = staged.find(&connection);
     if (last != staged.end() && last->second.session == rows.session &&
+        last->second.revisionDestinos == rows.revisionDestinos &&
+        last->second.revisionMotivos == rows.revisionMotivos &&
         last->second.destinos == rows.destinos && last->second.motivos == rows.motivos)
         return; // the session holds exactly these rows already
     staged.erase(&connection);
@@ -89,6 +96,9 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
         [&](std::size_t i) { setRow(insert, 6, rows.motivos[static_cast<qsizetype>(i)], 1); },
         // One unreadable reason must not cost the legend its other reasons.
         [](std::size_t, const db::Error&) {});
+    // The clearing above counts as a touch; what stands now is this call's own.
+    rows.revisionDestinos = session::clausulaInRevision(5);
+    rows.revisionMotivos = session::clausulaInRevision(6);
     staged.emplace(&connection, std::move(rows));
 }
 

@@ -69,6 +69,22 @@ struct ReadingColumn {
     HAlign align;
 };
 
+// The hours come as text ("00:00" for a span of none), which the engine's blank-when-zero
+// leaves alone: a text that writes no digit but 0 is a zero.
+bool writesZero(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit()) {
+            if (c != u'0')
+                return false;
+            digit = true;
+        } else if (!c.isSpace() && c != u':' && c != u',' && c != u'.') {
+            return false;
+        }
+    }
+    return digit;
+}
+
 const ReadingColumn kReadingColumns[] = {
     {"Lote", 6.9, "LOTE", HAlign::Right},
     {"Seq.", 8.2, "SEQUENCIAL", HAlign::Center},
@@ -194,9 +210,9 @@ void RelatorioLayout::buildGroup() {
     }
     label(gh, QStringLiteral("ppLabelHoras"), QStringLiteral("Total Horas:"), 80, 6 + 3 * 3.9, 22,
           3.6, 8, true, HAlign::Right);
-    field(gh, QStringLiteral("ppDBTextHoras"), QStringLiteral("TOTAL_HORAS"), 103, 6 + 3 * 3.9, 20,
-          3.6, 8)
-        ->setBlankWhenZero(true);
+    ppDBTextHoras = field(gh, QStringLiteral("ppDBTextHoras"), QStringLiteral("TOTAL_HORAS"), 103,
+                          6 + 3 * 3.9, 20, 3.6, 8);
+    ppDBTextHoras->setBlankWhenZero(true);
 
     label(gh, QStringLiteral("ppLabelCarcacas"), QStringLiteral("Número de Carcaças na Câmara:"),
           170, 6, 60, 3.6, 8, true, HAlign::Right);
@@ -289,6 +305,9 @@ void RelatorioLayout::buildDetail() {
                                 c.width - 0.8, 2.6, anomalies ? 6 : 7, c.align);
             if (std::string_view(c.field) == "VALOR_PH")
                 value->setDisplayFormat(QStringLiteral("#,0.00;-#,0.00"));
+            // Identifications and codes lose no character and print over no cell line: a
+            // 15-digit SISBOV number is wider than its cell at 7 pt.
+            value->setFitToWidth(true);
         }
         x += c.width;
     }
@@ -324,10 +343,19 @@ void RelatorioLayout::buildGroupFooter(Band* footer) {
 
     Band* row = totals->addBand(BandType::Detail);
     row->setHeight(mm(3.6));
-    rule(row, QStringLiteral("ppLineTotal1"), 0, 0, 0.3, 3.6, LinePosition::Left);
-    rule(row, QStringLiteral("ppLineTotal2"), 41.5, 0, 0.3, 3.6, LinePosition::Right);
-    rule(row, QStringLiteral("ppLineTotal3"), 63.2, 0, 0.3, 3.6, LinePosition::Right);
-    field(row, QStringLiteral("ppDBTextStatus"), QStringLiteral("STATUS"), 1, 0.3, 40, 3, 7);
+    // A long status ("CONDENAÇÃO TOTAL PELO SIF - DESTINO GRAXARIA") wraps in its column and
+    // the row, with its rules, grows with it.
+    row->setStretch(true);
+    rule(row, QStringLiteral("ppLineTotal1"), 0, 0, 0.3, 3.6, LinePosition::Left)
+        ->setStretchWithParent(true);
+    rule(row, QStringLiteral("ppLineTotal2"), 41.5, 0, 0.3, 3.6, LinePosition::Right)
+        ->setStretchWithParent(true);
+    rule(row, QStringLiteral("ppLineTotal3"), 63.2, 0, 0.3, 3.6, LinePosition::Right)
+        ->setStretchWithParent(true);
+    auto* status =
+        field(row, QStringLiteral("ppDBTextStatus"), QStringLiteral("STATUS"), 1, 0.3, 40, 3, 7);
+    status->setWordWrap(true);
+    status->setStretch(true);
     field(row, QStringLiteral("ppDBTextQuantidade"), QStringLiteral("QUANTIDADE"), 42.3, 0.3, 20.5,
           3, 7, HAlign::Right);
 
@@ -369,7 +397,8 @@ void RelatorioLayout::buildGroupFooter(Band* footer) {
     box(lRow, QStringLiteral("ppShapeLegendaLinha"), 0, 0, 104.3, 3.6);
     rule(lRow, QStringLiteral("ppLineLegenda"), 72.5, 0, 0.3, 3.6, LinePosition::Left);
     field(lRow, QStringLiteral("ppDBTextLegendaDescricao"), QStringLiteral("DESCRICAO"), 1, 0.3, 70,
-          3, 7);
+          3, 7)
+        ->setFitToWidth(true);
     field(lRow, QStringLiteral("ppDBTextLegendaPh"), QStringLiteral("PH"), 73, 0.3, 30.8, 3, 7,
           HAlign::Right);
 }
@@ -491,6 +520,7 @@ void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {
         }
     }
     lotsOpening_.reset(); // every generation reads the lots afresh
+    legendsStaged_ = false;
     ppLblCamara->setCaption(window_.listaCamaraFiltro);
     ppLblLote->setCaption(window_.listaLoteFiltro);
     ppLblProcedencia->setCaption(window_.listaProcedenciaFiltro);
@@ -502,6 +532,9 @@ void RelatorioLayout::ppHeaderBand1BeforePrint(QObject*) {
 }
 
 void RelatorioLayout::ppGroupHeaderBand1BeforePrint(QObject*) {
+    ppDBTextHoras->setVisible(!writesZero(
+        window_.DataSets.cds_Relatorio.fieldByName(QStringLiteral("TOTAL_HORAS")).asString()));
+
     // The header comes back on every continuation page; while it is still the same opening
     // of the same generation, the lots read for it are the ones to print again. A big
     // chamber runs to dozens of pages.
@@ -537,12 +570,16 @@ void RelatorioLayout::ppDetailBand5BeforePrint(QObject*) {
 
 void RelatorioLayout::ppSummaryBand2BeforePrint(QObject*) {
     window_.PrepararLegendas();
+    legendsStaged_ = true;
     window_.DataSets.abrirLegenda();
 }
 
 void RelatorioLayout::ppSummaryBand1BeforePrint(QObject*) {
     window_.DataSets.abrirLegendaAnomalias();
-    ppSubReport5->setVisible(window_.DataSets.cdsLegendaAnomalias.recordCount() > 0);
+    // A selection without a chamber staged no reasons of its own: the staged ones belong to
+    // another view.
+    ppSubReport5->setVisible(legendsStaged_ &&
+                             window_.DataSets.cdsLegendaAnomalias.recordCount() > 0);
 }
 
 } // namespace report

@@ -47,6 +47,7 @@ public:
     rpt::SystemVariable* ppSystemVariable2 = nullptr;
     rpt::Shape* ppShape18 = nullptr;
     rpt::DBText* ppDBText24 = nullptr;
+    rpt::DBText* ppDBTextHoras = nullptr;
     rpt::SubReport* ppSubReport1 = nullptr;
     rpt::SubReport* ppSubReport2 = nullptr;
     rpt::SubReport* ppSubReport3 = nullptr;
@@ -75,6 +76,9 @@ private:
     TF_RMapaRegistroPHV6& window_;
     // The opening (id, chamber) whose lots cds_lotes holds in this generation.
     std::optional<std::pair<double, double>> lotsOpening_;
+    // Whether a chamber footer of this generation has staged the legend keys: until one has,
+    // they hold whatever an earlier view of the session left there.
+    bool legendsStaged_ = false;
 };
 
 } // namespace report

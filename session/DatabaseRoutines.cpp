@@ -5,6 +5,8 @@
 #include "session/GlobalLibrary.h"
 #include "session/TGlobal_Library.h"
 
+#include <map>
+
 namespace session {
 
 TGlobal_Library* Global_Library = nullptr;
@@ -35,6 +37,11 @@ const char* clausulaInColumn(db::VarType type) {
     default:
         return nullptr;
     }
+}
+
+std::map<std::int32_t, std::uint64_t>& revisions() {
+    static std::map<std::int32_t, std::uint64_t> byKey;
+    return byKey;
 }
 
 bool isBmp(const QByteArray& bytes) {
@@ -77,7 +84,15 @@ QDateTime LerDataHoraServidor() {
     return value;
 }
 
+std::uint64_t clausulaInRevision(std::int32_t chave) {
+    const auto& byKey = revisions();
+    const auto it = byKey.find(chave);
+    return it == byKey.end() ? 0 : it->second;
+}
+
 void LimparClausulaIn(std::int32_t chave) {
+    // Counted before the statement: one that fails may still have changed the rows.
+    ++revisions()[chave];
     db::Query query(sessionConnection());
     query.setSql(QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = :Chave"));
     query.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
@@ -89,6 +104,7 @@ void GravarClausulaIn(std::int32_t chave, const db::Value& valor) {
     const char* column = clausulaInColumn(dados.type());
     if (!column)
         throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    ++revisions()[chave];
     db::Query query(sessionConnection());
     query.addLine(QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , "));
     query.addLine(QString::fromLatin1(column));

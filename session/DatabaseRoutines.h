@@ -23,4 +23,8 @@ void LimparClausulaIn(std::int32_t chave);
 // Any other kind raises "Tipo de dado inválido!" before a statement runs.
 void GravarClausulaIn(std::int32_t chave, const db::Value& valor);
 
+// How many times a key's rows have been cleared or written through the two routines above.
+// Whoever remembers what a key holds compares it to know that the rows are still its own.
+std::uint64_t clausulaInRevision(std::int32_t chave);
+
 } // namespace session

@@ -1,10 +1,12 @@
 #include "session/TGlobal_Library.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/FormatSettings.h"
 #include "platform/db/Query.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace session {
 
@@ -59,12 +61,22 @@ QString TGlobal_Library::setRoleStatement(const SessionSettings& settings) {
 }
 
 double companyFromParameter(const QString& text) {
-    const QString t = text.trimmed();
+    // The module's decimal separator is the only separator a number may hold: "1.234" under
+    // a "," decimal is no company 1234 but an unreadable text.
+    QString t = text.trimmed();
     if (t.isEmpty())
         return 0.0;
+    const QChar decimal = db::FormatSettings::instance().decimalSeparator;
+    if (decimal != u'.') {
+        if (t.contains(QLatin1Char('.')))
+            return 0.0;
+        t.replace(decimal, QLatin1Char('.'));
+    }
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double v = QLocale().toDouble(t, &ok);
-    return ok ? v : 0.0;
+    const double v = plain.toDouble(t, &ok);
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 void TGlobal_Library::DBXConnectionAfterConnect(db::Connection& Sender) {

@@ -32,7 +32,8 @@ private:
     SessionSettings settings_;
 };
 
-// "DEFAULT COMPANY" as a number by the user's locale; empty, missing or unreadable gives 0.
+// "DEFAULT COMPANY" as a number with the module's decimal separator (no thousands
+// separators); empty, missing or unreadable gives 0.
 double companyFromParameter(const QString& text);
 
 } // namespace session

@@ -13,22 +13,41 @@ FormatSettings& FormatSettings::instance() {
     return settings;
 }
 
+namespace {
+
+// The separators a numeric date is written with. The C/POSIX locale's short date is
+// "d MMM yyyy": a blank and a month name, neither of which reads back as a date the server
+// or the date boxes take.
+bool usableDateSeparator(QChar c) {
+    return c == u'/' || c == u'.' || c == u'-';
+}
+
+} // namespace
+
 void FormatSettings::resetFromLocale() {
     const QLocale locale;
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    dateSeparator = QLatin1Char('/');
+    QChar separator;
     for (const QChar c : shortFormat) {
         if (!c.isLetter()) {
-            dateSeparator = c;
+            separator = c;
             break;
         }
     }
+    const bool numericMonth = !shortFormat.contains(QStringLiteral("MMM"));
+    if (usableDateSeparator(separator) && numericMonth) {
+        dateSeparator = separator;
+        QString platform = shortFormat;
+        platform.replace(dateSeparator, QLatin1Char('/'));
+        shortDateFormat = platform.toLower();
+    } else {
+        dateSeparator = QLatin1Char('/');
+        shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    }
     timeSeparator = QLatin1Char(':');
     const QString decimal = locale.decimalPoint();
-    decimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal.front();
-    QString platform = shortFormat;
-    platform.replace(dateSeparator, QLatin1Char('/'));
-    shortDateFormat = platform.toLower();
+    decimalSeparator =
+        decimal.size() == 1 && !decimal.front().isSpace() ? decimal.front() : QLatin1Char('.');
 }
 
 QString FormatSettings::toQtFormat(const QString& platformFormat) const {

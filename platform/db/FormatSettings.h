@@ -18,7 +18,9 @@ struct FormatSettings {
     QChar decimalSeparator;
 
     static FormatSettings& instance();
-    // Reads the separators and the default short date format from the process locale.
+    // Reads the separators and the default short date format from the process locale. A
+    // locale without a numeric short date parted by "/", "." or "-" (the C/POSIX locale)
+    // gets "dd/mm/yyyy" with "/".
     void resetFromLocale();
 
     // A platform date/time format ("dd/mm/yyyy hh:nn:ss") in Qt's notation, with "/" and

@@ -116,6 +116,12 @@ public:
     // the left, a centred one keeps its centre.
     bool autoSize() const { return autoSize_; }
     void setAutoSize(bool v) { autoSize_ = v; }
+    // A single line wider than the component is drawn condensed to its width, down to a
+    // readable limit, and clipped at its edges beyond that (see TextFit.h): no character
+    // prints outside it, and none goes missing while the limit allows. For identifications
+    // and codes, which must not lose characters and cannot wrap.
+    bool fitToWidth() const { return fitToWidth_; }
+    void setFitToWidth(bool v) { fitToWidth_ = v; }
     // Grows downwards when its lines need more height than it has.
     bool stretch() const { return stretch_; }
     void setStretch(bool v) { stretch_ = v; }
@@ -130,6 +136,7 @@ private:
     VAlign verticalAlignment_ = VAlign::Top;
     bool wordWrap_ = false;
     bool autoSize_ = false;
+    bool fitToWidth_ = false;
     bool stretch_ = false;
     QColor background_;
 };

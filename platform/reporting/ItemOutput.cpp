@@ -163,6 +163,15 @@ void emitItem(Generation& gen, const Placed& p, int x, int y) {
                 item.flags |= PageItem::AlignRight;
             item.x = x;
             item.w = p.width;
+        } else if (t->fitToWidth() && fromDots(p.lineWidths[i]) > p.width) {
+            // Condensed into the box by the renderers, so it never spills over.
+            item.flags = PageItem::Fitted;
+            if (t->alignment() == HAlign::Center)
+                item.flags |= PageItem::AlignCenter;
+            if (t->alignment() == HAlign::Right)
+                item.flags |= PageItem::AlignRight;
+            item.x = x;
+            item.w = p.width;
         } else {
             const int w = fromDots(p.lineWidths[i]);
             item.w = w;

@@ -22,6 +22,9 @@ enum class ItemKind : quint8 { Text = 1, Rect = 2, Line = 3, Image = 4 };
 //    of the font in the document's font table and color the text colour. With PageVariable
 //    set, text is a pattern holding page-number markers, x and w are the box the resolved
 //    text is aligned in (AlignCenter / AlignRight), and renderers resolve it when drawing.
+//    With Fitted set, the line is wider than its box: x and w are the box, and renderers
+//    draw the text condensed into it and clipped at its edges (TextFit.h), aligned in it
+//    as AlignCenter / AlignRight say.
 //  - Rect: the box x, y, w, h; with HasFill it is filled with fill; penWidth > 0 outlines
 //    it in color, the pen centred on the edges (cells side by side share one rule). Ellipse or
 //    RoundRect change the shape.
@@ -35,6 +38,7 @@ struct PageItem {
         HasFill = 8,
         Ellipse = 16,
         RoundRect = 32,
+        Fitted = 64,
     };
 
     ItemKind kind = ItemKind::Rect;

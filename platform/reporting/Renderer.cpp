@@ -1,6 +1,7 @@
 #include "platform/reporting/Renderer.h"
 
 #include "platform/reporting/Error.h"
+#include "platform/reporting/TextFit.h"
 #include "platform/reporting/Units.h"
 #include "platform/ui/FileErrors.h"
 
@@ -27,6 +28,24 @@ const QFont& PageRenderer::font(int index) {
     if (!f)
         f = std::make_unique<QFont>(referenceFont(document_.fonts().at(index)));
     return *f;
+}
+
+void PageRenderer::drawFitted(QPainter& painter, const PageItem& item, const QString& text) {
+    const double box = toDots(item.w);
+    const LineFit fit = fitLine(measurer_.width(item.ref, text), box, item.flags);
+    const double left = toDots(item.x);
+    const double baseline = toDots(item.y);
+    painter.save();
+    if (fit.clipped) {
+        // As tall as the line's ascent above the baseline and beyond, the box's width across.
+        const double ascent = toDots(item.h);
+        painter.setClipRect(QRectF(left, baseline - 2 * ascent, box, 3 * ascent),
+                            Qt::IntersectClip);
+    }
+    painter.translate(left + fit.offset, baseline);
+    painter.scale(fit.scale, 1.0);
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
 }
 
 void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin) {
@@ -132,6 +151,10 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                     x += toDots(item.w) - w;
                 else if (item.flags & PageItem::AlignCenter)
                     x += (toDots(item.w) - w) / 2;
+            }
+            if (item.flags & PageItem::Fitted) {
+                drawFitted(painter, item, text);
+                break;
             }
             painter.drawText(QPointF(x, toDots(item.y)), text);
             break;

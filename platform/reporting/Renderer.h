@@ -40,6 +40,8 @@ public:
 
 private:
     const QFont& font(int index);
+    // A line wider than its box (PageItem::Fitted), condensed and clipped into it.
+    void drawFitted(QPainter& painter, const PageItem& item, const QString& text);
 
     const Document& document_;
     std::vector<std::unique_ptr<QFont>> fonts_;

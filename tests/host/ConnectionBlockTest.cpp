@@ -42,4 +42,32 @@ TEST(ConnectionBlock, OddInputNeverFails) {
     EXPECT_EQ(ConnectionBlock::parse(embedded).password(), QString());
 }
 
+// A block that is not UTF-8 is the Windows ANSI text of the original hosts: the bytes
+// 0x80 to 0x9F are the euro sign, quotes and dashes of windows-1252, not control characters.
+TEST(ConnectionBlock, TextThatIsNotUtf8IsWindows1252) {
+    struct Case {
+        const char* bytes;
+        const char16_t* password;
+    };
+    for (const Case& c : {
+             Case{"PASSWORD=\x80uro\x96\x97!", u"\u20acuro\u2013\u2014!"},
+             Case{"PASSWORD=\x93"
+                  "cita\x94 \x91x\x92",
+                  u"\u201ccita\u201d \u2018x\u2019"},
+             Case{"PASSWORD="
+                  "\x8a\x8c\x8e\x9a\x9c\x9e\x9f\x83\x84\x85\x86\x87\x88\x89\x8b\x95\x98\x99\x9b",
+                  u"\u0160\u0152\u017d\u0161\u0153\u017e\u0178\u0192\u201e\u2026\u2020\u2021"
+                  u"\u02c6\u2030\u2039\u2022\u02dc\u2122\u203a"},
+             // The five bytes the code page leaves unassigned stay the control characters they
+             // are on Windows; the rest is Latin-1.
+             Case{"PASSWORD=a\x81\x8d\x8f\x90\x9d\xe7\xe3\xff",
+                  u"a\u0081\u008d\u008f\u0090\u009d\u00e7\u00e3\u00ff"},
+         }) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(ConnectionBlock::parse(c.bytes).password(), QString::fromUtf16(c.password));
+    }
+    // Valid UTF-8 is read as UTF-8.
+    EXPECT_EQ(ConnectionBlock::parse("PASSWORD=\xe2\x82\xac").password(), QStringLiteral("€"));
+}
+
 } // namespace

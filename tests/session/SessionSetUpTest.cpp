@@ -1,6 +1,8 @@
+#include "platform/db/FormatSettings.h"
 #include "tests/session/SessionFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace sessiontest {
 namespace {
@@ -27,6 +29,34 @@ INSTANTIATE_TEST_SUITE_P(Values, DefaultCompanyTest,
                          ::testing::Values(CompanyCase{"7", 7}, CompanyCase{"12", 12},
                                            CompanyCase{"", 0}, CompanyCase{"abc", 0},
                                            CompanyCase{nullptr, 0}));
+
+// The company is read with the module's decimal separator and nothing else: thousands
+// separators make the text unreadable (company 0), as any other stray character does.
+TEST(SessionSetUp, TheCompanyIsReadWithTheDecimalSeparatorAlone) {
+    auto& fs = db::FormatSettings::instance();
+    const QChar saved = fs.decimalSeparator;
+    struct Case {
+        char16_t decimal;
+        const char* text;
+        double expected;
+    };
+    for (const Case& c : {Case{u',', "1.234", 0}, Case{u',', "1.234,5", 0}, Case{u',', "1,5", 1.5},
+                          Case{u',', " 12 ", 12}, Case{u',', "-3", -3}, Case{u',', "1.5", 0},
+                          Case{u'.', "1,234", 0}, Case{u'.', "1.5", 1.5}, Case{u'.', "1 234", 0},
+                          Case{u'.', "7", 7}, Case{u'.', "nan", 0}, Case{u'.', "inf", 0}}) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.decimal)) + " " + c.text);
+        fs.decimalSeparator = QChar(c.decimal);
+        EXPECT_DOUBLE_EQ(session::companyFromParameter(QString::fromUtf8(c.text)), c.expected);
+    }
+    fs.decimalSeparator = saved;
+
+    // Through the session set-up: "1.234" under a ',' decimal selects company 0.
+    fs.decimalSeparator = QLatin1Char(',');
+    SessionFixture f;
+    f.sync(f.block(QStringLiteral("1.234")));
+    fs.decimalSeparator = saved;
+    EXPECT_DOUBLE_EQ(f.company(), 0);
+}
 
 TEST(SessionSetUp, LanguageParametersAreSetAfterConnecting) {
     SessionFixture f;

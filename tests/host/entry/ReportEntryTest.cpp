@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -49,6 +50,52 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"Behind4h", -4 * kHour, false},
                       ClockCase{"AheadADay", 24 * kHour, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The workstation in a zone with daylight saving (central Europe, written as a rule so no
+// zone database is needed) on the nights its clocks change. The readings are compared as the
+// two clocks show them: the hour the clocks skip or repeat is no part of their difference.
+class ClockCheckAcrossDaylightSaving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = qgetenv("TZ");
+        hadZone_ = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+    }
+    void TearDown() override {
+        if (hadZone_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+    bool hadZone_ = false;
+};
+
+TEST_F(ClockCheckAcrossDaylightSaving, TheClocksReadingsCountNotTheTimeBetweenThem) {
+    struct Case {
+        QDate day;
+        QTime local, server;
+        bool agree;
+    };
+    // 29/03/2026 02:00 becomes 03:00; 25/10/2026 03:00 becomes 02:00 again.
+    const QDate spring(2026, 3, 29), autumn(2026, 10, 25);
+    for (const Case& c : {Case{spring, QTime(1, 30), QTime(4, 45), false}, // 3 h 15 apart
+                          Case{spring, QTime(1, 0), QTime(4, 0), true},    // 3 h apart
+                          Case{spring, QTime(4, 45), QTime(1, 30), false}, // 3 h 15 behind
+                          Case{autumn, QTime(0, 30), QTime(3, 0), true},   // 2 h 30 apart
+                          Case{autumn, QTime(3, 0), QTime(0, 30), true},   // 2 h 30 behind
+                          Case{autumn, QTime(0, 0), QTime(3, 0), true},    // 3 h apart
+                          Case{autumn, QTime(0, 0), QTime(3, 0, 1), false}}) {
+        SCOPED_TRACE(c.local.toString().toStdString() + " " + c.server.toString().toStdString());
+        const QDateTime local(c.day, c.local);
+        const QDateTime server(c.day, c.server);
+        EXPECT_EQ(host::relogiosConferem(server, local), c.agree);
+    }
+}
 
 std::vector<TF_RMapaRegistroPHV6*> reportWindows() {
     std::vector<TF_RMapaRegistroPHV6*> out;

@@ -6,9 +6,12 @@
 #include "session/DatabaseRoutines.h"
 #include "tests/session/SessionFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,41 @@ TEST_F(DataSetsOnDemoPlant, RestagingTheSameRowsWritesNothingAndAnyChangeRestage
     report::PrepararLegendas(f.connection(), *sets, filters);
     EXPECT_EQ(count(5), halves);
     EXPECT_EQ(count(6), 0);
+}
+
+// The session's own staging routines may clear or write the legend keys between two
+// reports; the next staging must then write the rows again, not trust what it sent before.
+TEST_F(DataSetsOnDemoPlant, LegendKeysTouchedByTheSharedRoutinesAreStagedAgain) {
+    auto count = [&](int chave) {
+        return scalar(f.connection(),
+                      QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1")
+                          .arg(chave))
+            .toDouble();
+    };
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    const double halves = count(5), reasons = count(6);
+    ASSERT_GT(halves, 0);
+    ASSERT_GT(reasons, 0);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> touches{
+        {"clear 5", [] { session::LimparClausulaIn(5); }},
+        {"clear 6", [] { session::LimparClausulaIn(6); }},
+        {"write 5",
+         [] { session::GravarClausulaIn(5, db::Value::fromString(QStringLiteral("XX"))); }},
+        {"write 6", [] { session::GravarClausulaIn(6, db::Value::fromInt32(3)); }},
+    };
+    for (const auto& [name, touch] : touches) {
+        SCOPED_TRACE(name);
+        touch();
+        report::PrepararLegendas(f.connection(), *sets, filters);
+        EXPECT_EQ(count(5), halves);
+        EXPECT_EQ(count(6), reasons);
+    }
+    // Other keys leave the legend's rows alone: nothing is sent again.
+    session::LimparClausulaIn(4);
+    const auto sent = f.connection().statementsSent();
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_EQ(f.connection().statementsSent() - sent, 1u);
 }
 
 } // namespace

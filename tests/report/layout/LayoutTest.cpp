@@ -7,6 +7,7 @@
 #include "tests/report/window/WindowFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -342,6 +343,122 @@ TEST_F(Layout, NoReasonsNoReasonsTableAndLotZeroIsBlank) {
     }
     EXPECT_EQ(gridZeros, 0);
     EXPECT_GT(readingZeros, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A selection that finds no opening prints no disqualification reasons, even right after a
+// view whose reasons are still staged in the same session: an empty day, a lot list that
+// matches nothing.
+TEST_F(Layout, AnEmptySelectionPrintsNoReasonsOfTheViewBefore) {
+    show();
+    report::RelatorioLayout layout(*window);
+    const QString reasons = QStringLiteral("Motivo Desclassificações");
+    struct Empty {
+        const char* name;
+        QDate day;
+        const char* lots;
+    };
+    for (const Empty& e : {Empty{"empty day", QDate(2026, 12, 16), ""},
+                           Empty{"no such lot", QDate(2026, 12, 15), "999"}}) {
+        SCOPED_TRACE(e.name);
+        window->edtLote->setPlainText(QString());
+        rpt::Document& before = generate(layout);
+        ASSERT_TRUE(textsOn(before, before.pageCount() - 1).contains(reasons));
+
+        window->cxDateEditDataAbate->setDate(e.day);
+        window->edtLote->setPlainText(QString::fromLatin1(e.lots));
+        window->B_Visualiza->click();
+        ASSERT_TRUE(window->DataSets.cds_Relatorio.isEmpty());
+        rpt::Document& after = layout.ppRelatorio.generate();
+        EXPECT_FALSE(layout.ppSubReport5->isVisible());
+        for (int p = 0; p < after.pageCount(); ++p) {
+            EXPECT_FALSE(textsOn(after, p).contains(reasons)) << p;
+            EXPECT_FALSE(textsOn(after, p).contains(QStringLiteral("Total"))) << p;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "Total Horas" of an opening closed and opened at the same moment prints blank; another
+// chamber's span still prints.
+TEST_F(Layout, AZeroHourSpanPrintsBlank) {
+    session.plant.db().exec(
+        QStringLiteral("UPDATE ZERIM_PEC__HISTORICO_ABERTURA_CAMARA SET DATA_ABERTURA_CAMARA = "
+                       "DATA_FECHAMENTO_CAMARA WHERE ID_HISTORICO_ABERTURA_CAMARA = 51"));
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const QRegularExpression hours(QStringLiteral("^\\d+:\\d\\d$"));
+    EXPECT_EQ(textsOn(doc, 0).filter(hours).size(), 1);
+    EXPECT_TRUE(textsOn(doc, 1).contains(QStringLiteral("Total Horas:")));
+    EXPECT_EQ(textsOn(doc, 1).filter(hours), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+// A 15-digit SISBOV number stays whole inside its cell, and a long status of the chamber's
+// totals wraps inside its column instead of printing over its quantity.
+TEST_F(Layout, LongTextsStayInsideTheirCells) {
+    auto& db = session.plant.db();
+    const QString sisbov = QStringLiteral("105123456789012");
+    const QString status = QStringLiteral("CONDENAÇÃO TOTAL PELO SIF - DESTINO GRAXARIA");
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__DIA SET NUMERO_DIA = %1").arg(sisbov));
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__REGISTRO_ABATE SET NUMERO_BRINCO = %1").arg(sisbov));
+    db.exec(QStringLiteral("UPDATE ZERIM_PEC__TIPIFICACAO_GADO SET GRAXARIA = 1, "
+                           "MOTIVO_DESCLASSIFICACAO = '%1'")
+                .arg(status));
+    session.sync(session.block());
+    show();
+    report::RelatorioLayout layout(*window);
+    rpt::Document& doc = generate(layout);
+    ASSERT_EQ(doc.pageCount(), 2);
+    const auto& items = doc.page(0).items;
+
+    // Each SISBOV text lies inside the 19.8 mm cell around its baseline.
+    int numbers = 0;
+    for (const rpt::PageItem& t : items) {
+        if (t.kind != rpt::ItemKind::Text || t.text != sisbov)
+            continue;
+        ++numbers;
+        bool inCell = false;
+        for (const rpt::PageItem& r : items)
+            inCell |= r.kind == rpt::ItemKind::Rect && r.w == rpt::mm(19.8) && r.y < t.y &&
+                      t.y <= r.y + r.h && t.x >= r.x && t.x + t.w <= r.x + r.w;
+        EXPECT_TRUE(inCell) << t.x << " " << t.w;
+    }
+    EXPECT_EQ(numbers, 2);
+
+    // The totals' status column runs from the margin to the rule at 41.5 mm: the status
+    // prints on lines inside it, and all of it.
+    const int left = rpt::mm(6.35), rule = rpt::mm(6.35 + 41.5);
+    QStringList lines;
+    for (const rpt::PageItem& t : items) {
+        if (t.kind != rpt::ItemKind::Text || t.x >= rule || !status.contains(t.text) ||
+            t.text.size() < 3)
+            continue;
+        lines << t.text;
+        EXPECT_GE(t.x, left) << t.text.toStdString();
+        EXPECT_LE(t.x + t.w, rule) << t.text.toStdString();
+    }
+    EXPECT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), status);
+    // For a look at the cells (this drops the document above).
+    if (qEnvironmentVariableIsSet("R10_LAYOUT_FIT_PDF")) {
+        rpt::PrintSettings settings;
+        settings.toFile = true;
+        settings.fileName = qEnvironmentVariable("R10_LAYOUT_FIT_PDF");
+        layout.ppRelatorio.print(settings);
+    }
 }
 
 } // namespace
