@@ -1,9 +1,11 @@
 #include "session/SessionSettings.h"
 
+#include "session/SettingsFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <exception>
 
 namespace session {
 
@@ -22,10 +24,19 @@ SessionSettings SessionSettings::load() {
     for (const auto& path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
-        QSettings file(path, QSettings::IniFormat);
-        file.beginGroup(QStringLiteral("session"));
-        s.roleName = file.value(QStringLiteral("RoleName"), s.roleName).toString();
-        s.rolePassword = file.value(QStringLiteral("RolePassword")).toString();
+        try {
+            const QMap<QString, QString> values =
+                readSettingsGroup(path, QStringLiteral("session"));
+            // Like the connection block: a password others can read is refused, not used.
+            if (values.contains(QStringLiteral("RolePassword")))
+                s.unusable = exposedSecretsFile(path);
+            if (!s.unusable.isEmpty())
+                break;
+            s.roleName = values.value(QStringLiteral("RoleName"), s.roleName).trimmed();
+            s.rolePassword = values.value(QStringLiteral("RolePassword"));
+        } catch (const std::exception& e) {
+            s.unusable = QString::fromUtf8(e.what());
+        }
         break;
     }
     if (qEnvironmentVariableIsSet("R10_ROLE_NAME"))

@@ -1,0 +1,69 @@
+#include "platform/reporting/CheckedDevice.h"
+
+#include "platform/reporting/FaultInjection.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace rpt {
+
+namespace {
+
+std::atomic<int> writesToFailure{0};
+
+// True when the armed failure falls on this write.
+bool injectedFailure() {
+    int left = writesToFailure.load();
+    while (left > 0) {
+        if (writesToFailure.compare_exchange_weak(left, left - 1))
+            return left == 1;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace testing {
+
+void failFileWriteAt(int n) { writesToFailure.store(n > 0 ? n : 0); }
+int fileWritesBeforeFailure() { return writesToFailure.load(); }
+
+} // namespace testing
+
+CheckedDevice::CheckedDevice(QIODevice& target, QObject* parent)
+    : QIODevice(parent), target_(target) {}
+
+CheckedDevice::~CheckedDevice() = default;
+
+void CheckedDevice::close() { QIODevice::close(); }
+
+qint64 CheckedDevice::readData(char*, qint64) { return -1; }
+
+qint64 CheckedDevice::writeData(const char* data, qint64 size) {
+    // Once a write was lost, nothing after it may land: the output would look whole.
+    if (failed_)
+        return -1;
+    if (injectedFailure()) {
+        fail(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = target_.write(data + done, size - done);
+        if (n <= 0) {
+            fail(target_.errorString());
+            return -1;
+        }
+        done += n;
+    }
+    return size;
+}
+
+void CheckedDevice::fail(const QString& reason) {
+    failed_ = true;
+    failure_ = reason;
+    setErrorString(reason);
+}
+
+} // namespace rpt
