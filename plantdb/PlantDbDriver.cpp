@@ -7,6 +7,7 @@
 #include "plantdb/Security.h"
 #include "plantdb/ServerFunctions.h"
 #include "plantdb/Sqlite.h"
+#include "plantdb/StatementFaults.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Error.h"
 
@@ -189,6 +190,7 @@ public:
     }
 
     void execute(const QString& sql, const db::BoundParams& params) override {
+        checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
         if (t.kind == dialect::StatementKind::SetRole) {
@@ -211,6 +213,7 @@ public:
     // with one array execution.
     void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
                       const db::RowErrorHandler& onRowError) override {
+        checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
         if (t.kind == dialect::StatementKind::SetRole) {
@@ -240,6 +243,7 @@ public:
     }
 
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override {
+        checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
         if (t.kind != dialect::StatementKind::Query)
