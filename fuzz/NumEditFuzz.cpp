@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLocale>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

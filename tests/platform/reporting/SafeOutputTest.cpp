@@ -111,6 +111,23 @@ TEST_F(SafeOutput, AFullDiskAtAnyWriteKeepsTheOldFileAndSaysWhy) {
     }
 }
 
+TEST_F(SafeOutput, NothingIsNamedBesideTheFileWhileItIsWritten) {
+    // What a kill in the middle of the pages would leave behind.
+    test::SampleReport longer(3, {60, 60, 60});
+    const Document& doc = longer.report.generate();
+    ASSERT_GT(doc.pageCount(), 2);
+    const QString file = dir.filePath(QStringLiteral("R10.pdf"));
+    writeFile(file, "yesterday's register");
+    int seen = 0;
+    exportPdf(doc, file, {}, [&](const QString&) {
+        ++seen;
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("R10.pdf")});
+        EXPECT_EQ(readAll(file), QByteArray("yesterday's register"));
+    });
+    EXPECT_EQ(seen, doc.pageCount());
+    EXPECT_TRUE(readAll(file).startsWith("%PDF"));
+}
+
 TEST_F(SafeOutput, TheSystemsFullDiskReachesTheCaller) {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full here";
