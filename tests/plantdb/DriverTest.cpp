@@ -227,3 +227,16 @@ TEST(Errors, AFileThatCannotBeOpenedSaysWhy) {
                       .arg(k.reason, QFileInfo(k.path).absoluteFilePath()));
     }
 }
+
+TEST(Errors, NestingSQLiteCannotParseEndsInTheServersNestingError) {
+    PlantFixture f;
+    auto c = f.connect();
+    const QString deep = QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(200) +
+                         QStringLiteral(" X FROM DUAL");
+    EXPECT_EQ(errorOf([&] { scalar(*c, deep); }),
+              QStringLiteral("ORA-01778: maximum subquery nesting level exceeded"));
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(20) +
+                             QStringLiteral(" X FROM DUAL"))
+                  .toInt(),
+              21);
+}

@@ -172,7 +172,7 @@ TEST_F(Refusals, NestingPastTheServersLimitIsRefused) {
         SCOPED_TRACE(k.name);
         EXPECT_NO_THROW(db.translator().translate(k.sql));
     }
-    EXPECT_EQ(db.scalar(str("SELECT 1") + repeat(" + 1", 200) + str(" FROM DUAL")), QVariant(201));
+    EXPECT_EQ(db.scalar(str("SELECT 1") + repeat(" + 1", 50) + str(" FROM DUAL")).toInt(), 51);
 }
 
 TEST_F(Refusals, AFailedTranslationIsNotCachedAndTheNextOneWorks) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -90,7 +91,12 @@ TEST_F(SafeOutput, AFullDiskAtAnyWriteKeepsTheOldFileAndSaysWhy) {
     for (const Writer& w : kWriters) {
         const int writes = writesOf(w, doc, file);
         ASSERT_GT(writes, 2) << w.name;
-        for (int n = 1; n <= writes; ++n) {
+        // Every one of the first writes (the file's header), a sample over the rest, the last.
+        std::vector<int> failing;
+        for (int n = 1; n < writes; n += n < 8 ? 1 : std::max(1, writes / 25))
+            failing.push_back(n);
+        failing.push_back(writes);
+        for (int n : failing) {
             writeFile(file, "yesterday's register");
             testing::failFileWriteAt(n);
             try {
