@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "platform/db/Error.h"
 
 #include <gtest/gtest.h>
 
