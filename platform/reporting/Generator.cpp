@@ -1,148 +1,39 @@
+// Pagination of a report run. A generation walks the report's data once, top to bottom,
+// and appends pages of drawing items to the document as it goes; how a band is laid out
+// (BandLayouter) and how a placed component becomes items (ItemOutput) live apart.
+//
+// A Run is one pass of a report body: the main report once per generation, a child report
+// each time its sub-report prints. Runs nest; a child asks its host for room, and only the
+// main run starts pages.
+//
+// A band holding sub-reports stays open while they print and may run over several pages:
+// each page holds one segment of it. Components that stretch with such a band are not known
+// in height until the segment closes, so their page items are reserved as empty slots and
+// filled in when the page breaks or the band ends.
+//
+// Two conditions unwind through many nested runs at once and are exceptions for that reason:
+// a cancel request seen when a page would start, and a keep-together block that does not fit
+// where it began, which is caught by the sub-report that armed it, taken back from the page
+// and printed again after a break.
+//
+// The file stays whole at some 650 lines: the breaks of columns, pages and segments call one
+// another over one cursor, and reading them apart would hide that.
+
 #include "platform/reporting/Generator.h"
 
+#include "platform/reporting/BandLayouter.h"
 #include "platform/reporting/Error.h"
+#include "platform/reporting/GenerationState.h"
+#include "platform/reporting/ItemOutput.h"
 #include "platform/reporting/Pipeline.h"
 #include "platform/reporting/Report.h"
-#include "platform/reporting/Units.h"
 
-#include <QHash>
+#include <QtGlobal>
 #include <algorithm>
-#include <unordered_map>
 
 namespace rpt {
 
-namespace {
-
-// Thrown at a page boundary when the report was asked to stop.
-struct Cancelled {};
-
-// Thrown when content of a keep-together block needs its host to break the page (or
-// column): the block is taken back and printed again after the break.
-struct KeepTogetherRetry {
-    int blockId;
-};
-
-// One visible component as it prints this time: position relative to the band, final
-// size and, for texts, the lines.
-struct Placed {
-    Component* c = nullptr;
-    ComponentKind kind = ComponentKind::Label;
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int parent = -1; // index of the region holding it, -1 for the band
-    int font = -1;
-    bool pageVariable = false;
-    QStringList lines;
-    std::vector<double> lineWidths; // reference dots
-};
-
-struct BandLayout {
-    std::vector<Placed> items;
-    std::vector<SubReport*> subs;
-    int height = 0;
-};
-
-class Run;
-
-// State of one generation.
-class Gen {
-public:
-    Gen(Report& r, Document& d) : report(r), doc(d), measurer(&d.fonts()), fs(r.formatSettings()) {}
-
-    Report& report;
-    Document& doc;
-    TextMeasurer measurer;
-    FormatSettings fs;
-    QDateTime printDateTime;
-    Page* page = nullptr;
-    int pageSet = 0;
-    int setNumber = 0;
-    bool pendingNewSet = false;
-
-    struct Block {
-        int id;
-        const Run* host;
-    };
-    std::vector<Block> blocks;
-    int nextBlockId = 1;
-
-    const std::vector<Component*>& components(const QObject* container);
-    const std::vector<DBCalc*>& calcs(const ReportBody* body);
-    int fontFor(const TextComponent* t);
-    void checkKeepTogether(const Run* run) const;
-
-    Page& newPage() {
-        if (report.isCancelRequested())
-            throw Cancelled{};
-        if (pendingNewSet && doc.pageCount() > 0) {
-            ++pageSet;
-            setNumber = 0;
-        }
-        pendingNewSet = false;
-        ++setNumber;
-        page = &doc.appendPage(pageSet, setNumber);
-        emit report.statusChanged(QStringLiteral("Gerando página %1").arg(page->number));
-        return *page;
-    }
-
-    void pageDone() { emit report.pageGenerated(page->number); }
-
-private:
-    QHash<const QObject*, std::vector<Component*>> components_;
-    QHash<const ReportBody*, std::vector<DBCalc*>> calcs_;
-    std::unordered_map<const TextComponent*, std::pair<FontSpec, int>> fonts_;
-};
-
-const std::vector<Component*>& Gen::components(const QObject* container) {
-    auto it = components_.find(container);
-    if (it == components_.end()) {
-        std::vector<Component*> list;
-        if (auto* band = qobject_cast<const Band*>(container))
-            list = band->components();
-        else if (auto* region = qobject_cast<const Region*>(container))
-            list = region->components();
-        it = components_.insert(container, std::move(list));
-    }
-    return *it;
-}
-
-const std::vector<DBCalc*>& Gen::calcs(const ReportBody* body) {
-    auto it = calcs_.find(body);
-    if (it == calcs_.end()) {
-        std::vector<DBCalc*> list;
-        std::vector<const QObject*> containers;
-        for (int t = 0; t <= static_cast<int>(BandType::Summary); ++t)
-            if (Band* b = body->band(static_cast<BandType>(t)))
-                containers.push_back(b);
-        for (Group* g : body->groups()) {
-            containers.push_back(g->header());
-            containers.push_back(g->footer());
-        }
-        while (!containers.empty()) {
-            const QObject* c = containers.back();
-            containers.pop_back();
-            for (Component* comp : components(c)) {
-                if (comp->kind() == ComponentKind::DBCalc)
-                    list.push_back(static_cast<DBCalc*>(comp));
-                else if (comp->kind() == ComponentKind::Region)
-                    containers.push_back(comp);
-            }
-        }
-        it = calcs_.insert(body, std::move(list));
-    }
-    return *it;
-}
-
-int Gen::fontFor(const TextComponent* t) {
-    auto it = fonts_.find(t);
-    if (it != fonts_.end() && it->second.first == t->font())
-        return it->second.second;
-    const int index = doc.fontIndex(t->font());
-    fonts_[t] = {t->font(), index};
-    return index;
-}
+namespace detail {
 
 // A band holding sub-reports while it prints; it may run over several pages (segments).
 struct OpenBand {
@@ -160,7 +51,7 @@ struct OpenBand {
 // each time its sub-report prints.
 class Run {
 public:
-    Run(Gen& gen, ReportBody& body, Run* host, int originX, int hostWidth);
+    Run(Generation& gen, ReportBody& body, Run* host, int originX, int hostWidth);
 
     void execute();
     int endY() const { return maxY_; }
@@ -205,19 +96,18 @@ private:
     void reopenSegments();
     void fillSlots(OpenBand& ob, int bottom, bool final);
 
-    BandLayout layoutBand(Band* band);
-    void layoutList(const std::vector<Component*>& comps, int parent, BandLayout& layout);
-    void layoutText(Placed& p);
-    QString textOf(TextComponent* t, bool* pageVariable);
-    void emitLayout(const BandLayout& layout, int x0, int y0, OpenBand* open);
-    void emitItem(const Placed& p, int x, int y);
-    PageItem boxItem(const Placed& p, int x, int y, int height) const;
+    // Throws for the outermost armed keep-together block this run prints inside.
+    void checkKeepTogether() const;
 
-    Gen& gen_;
+    BandLayout layoutBand(Band* band) { return layouter_.layout(band); }
+    void emitLayout(const BandLayout& layout, int x0, int y0, OpenBand* open);
+
+    Generation& gen_;
     ReportBody& body_;
     Run* host_;
     const PageSetup& setup_;
     Pipeline* pipeline_;
+    BandLayouter layouter_;
     int originX_;
     int fullWidth_;
     int columns_;
@@ -238,17 +128,17 @@ private:
     std::vector<OpenBand*> openBands_;
 };
 
-void Gen::checkKeepTogether(const Run* run) const {
+void Run::checkKeepTogether() const {
     // The outermost armed block whose host is this run or lies inside it is taken back.
-    for (const Block& b : blocks)
+    for (const Generation::Block& b : gen_.blocks)
         for (const Run* r = b.host; r; r = r->host())
-            if (r == run)
+            if (r == this)
                 throw KeepTogetherRetry{b.id};
 }
 
-Run::Run(Gen& gen, ReportBody& body, Run* host, int originX, int hostWidth)
+Run::Run(Generation& gen, ReportBody& body, Run* host, int originX, int hostWidth)
     : gen_(gen), body_(body), host_(host), setup_(body.pageSetup()), pipeline_(body.dataPipeline()),
-      originX_(originX), traversal_(setup_.columnTraversal) {
+      layouter_(gen, pipeline_), originX_(originX), traversal_(setup_.columnTraversal) {
     columns_ = setup_.columnCount();
     fullWidth_ = setup_.paperWidth > 0 ? setup_.printableWidth()
                                        : hostWidth - setup_.marginLeft - setup_.marginRight;
@@ -410,7 +300,7 @@ void Run::breakArea(bool newPage) {
         finishRow();
         return;
     }
-    gen_.checkKeepTogether(this);
+    checkKeepTogether();
     finishRow();
     closeSegments();
     if (Band* cf = body_.columnFooter()) {
@@ -651,7 +541,7 @@ void Run::printBandWithSubs(Band* band, BandLayout& layout, int x0) {
         }
         if (top < 0)
             continue;
-        emitItem(p, x0 + p.left, top);
+        emitItem(gen_, p, x0 + p.left, top);
         end = std::max(end, top + p.height);
     }
     fillSlots(ob, end, true);
@@ -677,7 +567,7 @@ int Run::runSubReport(SubReport* sub, int x0, int segTop) {
         return run.endY();
     } catch (const KeepTogetherRetry& retry) {
         gen_.blocks.erase(std::remove_if(gen_.blocks.begin(), gen_.blocks.end(),
-                                         [id](const Gen::Block& b) { return b.id == id; }),
+                                         [id](const Generation::Block& b) { return b.id == id; }),
                           gen_.blocks.end());
         if (retry.blockId != id)
             throw;
@@ -689,7 +579,7 @@ int Run::runSubReport(SubReport* sub, int x0, int segTop) {
         return run.endY();
     } catch (...) {
         gen_.blocks.erase(std::remove_if(gen_.blocks.begin(), gen_.blocks.end(),
-                                         [id](const Gen::Block& b) { return b.id == id; }),
+                                         [id](const Generation::Block& b) { return b.id == id; }),
                           gen_.blocks.end());
         throw;
     }
@@ -727,193 +617,6 @@ void Run::fillSlots(OpenBand& ob, int bottom, bool final) {
     ob.stretchSlots.clear();
 }
 
-BandLayout Run::layoutBand(Band* band) {
-    BandLayout layout;
-    layoutList(gen_.components(band), -1, layout);
-    int h = band->height();
-    if (band->stretch())
-        for (const Placed& p : layout.items)
-            h = std::max(h, p.top + p.height);
-    layout.height = h;
-    const int growth = h - band->height();
-    if (growth > 0 && layout.subs.empty()) {
-        std::vector<bool> shifted(layout.items.size(), false);
-        for (size_t i = 0; i < layout.items.size(); ++i) {
-            Placed& p = layout.items[i];
-            const bool parentShifted = p.parent >= 0 && shifted[p.parent];
-            if (p.parent == -1 && p.c->stretchWithParent())
-                p.height += growth;
-            if ((p.parent == -1 && p.c->shiftWithParent()) || parentShifted) {
-                p.top += growth;
-                shifted[i] = true;
-            }
-        }
-    }
-    return layout;
-}
-
-void Run::layoutList(const std::vector<Component*>& comps, int parent, BandLayout& layout) {
-    for (Component* c : comps) {
-        if (const auto& h = c->beforePrint())
-            h(c);
-        if (!c->isVisible())
-            continue;
-        if (c->kind() == ComponentKind::SubReport) {
-            layout.subs.push_back(static_cast<SubReport*>(c));
-            continue;
-        }
-        Placed p;
-        p.c = c;
-        p.kind = c->kind();
-        p.left = c->left();
-        p.top = c->top();
-        p.width = c->width();
-        p.height = c->height();
-        p.parent = parent;
-        if (const Component* rel = c->shiftRelativeTo()) {
-            for (const Placed& q : layout.items)
-                if (q.c == rel)
-                    p.top = q.top + q.height + (c->top() - rel->bottom());
-        }
-        switch (p.kind) {
-        case ComponentKind::Label:
-        case ComponentKind::DBText:
-        case ComponentKind::SystemVariable:
-        case ComponentKind::DBCalc:
-            layoutText(p);
-            break;
-        default:
-            break;
-        }
-        layout.items.push_back(std::move(p));
-        if (c->kind() == ComponentKind::Region) {
-            const int index = static_cast<int>(layout.items.size()) - 1;
-            const size_t first = layout.items.size();
-            auto* region = static_cast<Region*>(c);
-            layoutList(gen_.components(region), index, layout);
-            if (region->stretch()) {
-                const int bottom = layout.items[index].top + layout.items[index].height;
-                int needed = bottom;
-                for (size_t i = first; i < layout.items.size(); ++i)
-                    if (layout.items[i].parent == index)
-                        needed = std::max(needed, layout.items[i].top + layout.items[i].height);
-                const int growth = needed - bottom;
-                if (growth > 0) {
-                    layout.items[index].height += growth;
-                    for (size_t i = first; i < layout.items.size(); ++i) {
-                        Placed& q = layout.items[i];
-                        if (q.parent != index)
-                            continue;
-                        if (q.c->stretchWithParent())
-                            q.height += growth;
-                        if (q.c->shiftWithParent())
-                            q.top += growth;
-                    }
-                }
-            }
-        }
-    }
-}
-
-QString Run::textOf(TextComponent* t, bool* pageVariable) {
-    *pageVariable = false;
-    switch (t->kind()) {
-    case ComponentKind::Label:
-        return static_cast<Label*>(t)->caption();
-    case ComponentKind::DBText: {
-        auto* d = static_cast<DBText*>(t);
-        Pipeline* p = d->dataPipeline() ? d->dataPipeline() : pipeline_;
-        if (!p || d->dataField().isEmpty())
-            return {};
-        const QVariant v = p->value(d->dataField());
-        if (d->blankWhenZero() && isZero(v))
-            return {};
-        return formatValue(v, d->displayFormat(), gen_.fs);
-    }
-    case ComponentKind::DBCalc: {
-        auto* d = static_cast<DBCalc*>(t);
-        const double v = d->value();
-        if (d->blankWhenZero() && v == 0.0)
-            return {};
-        if (d->displayFormat().isEmpty())
-            return floatToStr(v, gen_.fs);
-        return formatFloat(d->displayFormat(), v, gen_.fs);
-    }
-    case ComponentKind::SystemVariable: {
-        auto* s = static_cast<SystemVariable*>(t);
-        const QString format = s->displayFormat();
-        const QDateTime& when = gen_.printDateTime;
-        switch (s->varType()) {
-        case SystemVariableType::PrintDateTime:
-            return formatDateTime(format, when, gen_.fs);
-        case SystemVariableType::Date:
-            return formatDateTime(format.isEmpty() ? gen_.fs.shortDateFormat : format, when,
-                                  gen_.fs);
-        case SystemVariableType::Time:
-            return formatDateTime(format.isEmpty() ? gen_.fs.longTimeFormat : format, when,
-                                  gen_.fs);
-        case SystemVariableType::PageNo:
-            return QString::number(gen_.setNumber);
-        case SystemVariableType::PageNoDesc:
-            return gen_.report.pageNoDescPattern().arg(gen_.setNumber);
-        case SystemVariableType::PageCount:
-            *pageVariable = true;
-            return QString(kPageCountMarker);
-        case SystemVariableType::PageSetDesc:
-            *pageVariable = true;
-            return gen_.report.pageSetDescPattern().arg(QString(kPageNumberMarker),
-                                                        QString(kPageCountMarker));
-        }
-        return {};
-    }
-    default:
-        return {};
-    }
-}
-
-void Run::layoutText(Placed& p) {
-    auto* t = static_cast<TextComponent*>(p.c);
-    const QString text = textOf(t, &p.pageVariable);
-    p.font = gen_.fontFor(t);
-    TextMeasurer& m = gen_.measurer;
-    if (!text.isEmpty()) {
-        if (t->wordWrap() && !p.pageVariable) {
-            p.lines = m.wrap(p.font, text, toDots(p.width));
-        } else if (text.contains(QLatin1Char('\n'))) {
-            QString s = text;
-            s.remove(QLatin1Char('\r'));
-            p.lines = s.split(QLatin1Char('\n'));
-        } else {
-            p.lines = QStringList{text};
-        }
-    }
-    double widest = 0;
-    p.lineWidths.reserve(p.lines.size());
-    for (const QString& line : p.lines) {
-        // A page variable is sized for a two-digit page number and count.
-        QString measured = line;
-        if (p.pageVariable) {
-            measured.replace(kPageNumberMarker, QStringLiteral("99"));
-            measured.replace(kPageCountMarker, QStringLiteral("99"));
-        }
-        const double w = m.width(p.font, measured);
-        p.lineWidths.push_back(w);
-        widest = std::max(widest, w);
-    }
-    if (t->autoSize() && !t->wordWrap()) {
-        const int w = fromDots(widest);
-        if (t->alignment() == HAlign::Right)
-            p.left += p.width - w;
-        else if (t->alignment() == HAlign::Center)
-            p.left += (p.width - w) / 2;
-        p.width = w;
-    }
-    if (t->stretch() && !p.lines.isEmpty()) {
-        const int natural = fromDots(m.metrics(p.font).lineSpacing * p.lines.size());
-        p.height = std::max(p.height, natural);
-    }
-}
-
 void Run::emitLayout(const BandLayout& layout, int x0, int y0, OpenBand* open) {
     for (size_t i = 0; i < layout.items.size(); ++i) {
         const Placed& p = layout.items[i];
@@ -927,186 +630,11 @@ void Run::emitLayout(const BandLayout& layout, int x0, int y0, OpenBand* open) {
                 continue;
             }
         }
-        emitItem(p, x0 + p.left, y0 + p.top);
+        emitItem(gen_, p, x0 + p.left, y0 + p.top);
     }
 }
 
-PageItem Run::boxItem(const Placed& p, int x, int y, int height) const {
-    PageItem item;
-    item.x = x;
-    item.y = y;
-    item.w = p.width;
-    item.h = height;
-    switch (p.kind) {
-    case ComponentKind::Shape: {
-        auto* s = static_cast<Shape*>(p.c);
-        item.kind = ItemKind::Rect;
-        if (s->brushColor().isValid()) {
-            item.flags |= PageItem::HasFill;
-            item.fill = s->brushColor().rgba();
-        }
-        if (s->shapeType() == ShapeType::Ellipse)
-            item.flags |= PageItem::Ellipse;
-        if (s->shapeType() == ShapeType::RoundRect)
-            item.flags |= PageItem::RoundRect;
-        item.color = s->penColor().rgba();
-        item.penWidth = s->penColor().isValid() ? s->penWidth() : 0;
-        break;
-    }
-    case ComponentKind::Region: {
-        auto* r = static_cast<Region*>(p.c);
-        item.kind = ItemKind::Rect;
-        if (r->brushColor().isValid()) {
-            item.flags |= PageItem::HasFill;
-            item.fill = r->brushColor().rgba();
-        }
-        item.color = r->penColor().isValid() ? r->penColor().rgba() : 0xff000000;
-        item.penWidth = r->penColor().isValid() ? r->penWidth() : 0;
-        break;
-    }
-    case ComponentKind::Line: {
-        auto* l = static_cast<Line*>(p.c);
-        item.kind = ItemKind::Line;
-        item.color = l->penColor().rgba();
-        item.penWidth = l->weight();
-        switch (l->position()) {
-        case LinePosition::Top:
-            item.h = 0;
-            break;
-        case LinePosition::Bottom:
-            item.y = y + height;
-            item.h = 0;
-            break;
-        case LinePosition::Left:
-            item.w = 0;
-            break;
-        case LinePosition::Right:
-            item.x = x + p.width;
-            item.w = 0;
-            break;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return item;
-}
-
-void Run::emitItem(const Placed& p, int x, int y) {
-    std::vector<PageItem>& items = gen_.page->items;
-    switch (p.kind) {
-    case ComponentKind::Shape:
-    case ComponentKind::Line:
-        items.push_back(boxItem(p, x, y, p.height));
-        return;
-    case ComponentKind::Region: {
-        auto* r = static_cast<Region*>(p.c);
-        if (r->brushColor().isValid() || (r->penColor().isValid() && r->penWidth() > 0))
-            items.push_back(boxItem(p, x, y, p.height));
-        return;
-    }
-    case ComponentKind::Image: {
-        auto* img = static_cast<Image*>(p.c);
-        const QImage picture = img->picture();
-        if (picture.isNull() || p.width <= 0 || p.height <= 0)
-            return;
-        double w;
-        double h;
-        if (img->stretch()) {
-            w = p.width;
-            h = p.height;
-            if (img->maintainAspectRatio()) {
-                const double scale = std::min(double(p.width) / picture.width(),
-                                              double(p.height) / picture.height());
-                w = picture.width() * scale;
-                h = picture.height() * scale;
-            }
-        } else {
-            const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 3780;
-            const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 3780;
-            w = std::min<double>(p.width, picture.width() / dpmX * 1e6);
-            h = std::min<double>(p.height, picture.height() / dpmY * 1e6);
-        }
-        PageItem item;
-        item.kind = ItemKind::Image;
-        item.w = static_cast<int>(std::lround(w));
-        item.h = static_cast<int>(std::lround(h));
-        item.x = img->center() ? x + (p.width - item.w) / 2 : x;
-        item.y = img->center() ? y + (p.height - item.h) / 2 : y;
-        item.ref = gen_.doc.imageIndex(picture);
-        items.push_back(item);
-        return;
-    }
-    case ComponentKind::Label:
-    case ComponentKind::DBText:
-    case ComponentKind::SystemVariable:
-    case ComponentKind::DBCalc:
-        break;
-    default:
-        return;
-    }
-    auto* t = static_cast<TextComponent*>(p.c);
-    if (t->background().isValid()) {
-        PageItem bg;
-        bg.kind = ItemKind::Rect;
-        bg.flags = PageItem::HasFill;
-        bg.fill = t->background().rgba();
-        bg.x = x;
-        bg.y = y;
-        bg.w = p.width;
-        bg.h = p.height;
-        items.push_back(bg);
-    }
-    if (p.lines.isEmpty())
-        return;
-    const TextMeasurer::Metrics& metrics = gen_.measurer.metrics(p.font);
-    const double total = metrics.lineSpacing * p.lines.size();
-    double offset = 0; // reference dots below the box's top
-    if (t->verticalAlignment() == VAlign::Center)
-        offset = (toDots(p.height) - total) / 2;
-    else if (t->verticalAlignment() == VAlign::Bottom)
-        offset = toDots(p.height) - total;
-    const QRgb color = t->fontColor().rgba();
-    const int ascent = fromDots(metrics.ascent);
-    for (int i = 0; i < p.lines.size(); ++i) {
-        if (p.lines[i].isEmpty())
-            continue;
-        PageItem item;
-        item.kind = ItemKind::Text;
-        item.y = y + fromDots(offset + metrics.ascent + metrics.lineSpacing * i);
-        item.h = ascent;
-        item.ref = p.font;
-        item.color = color;
-        item.text = p.lines[i];
-        if (p.pageVariable) {
-            item.flags = PageItem::PageVariable;
-            if (t->alignment() == HAlign::Center)
-                item.flags |= PageItem::AlignCenter;
-            if (t->alignment() == HAlign::Right)
-                item.flags |= PageItem::AlignRight;
-            item.x = x;
-            item.w = p.width;
-        } else {
-            const int w = fromDots(p.lineWidths[i]);
-            item.w = w;
-            switch (t->alignment()) {
-            case HAlign::Left:
-                item.x = x;
-                break;
-            case HAlign::Center:
-                item.x = x + (p.width - w) / 2;
-                break;
-            case HAlign::Right:
-                item.x = x + p.width - w;
-                break;
-            }
-        }
-        items.push_back(std::move(item));
-    }
-}
-
-} // namespace
+} // namespace detail
 
 void Generator::run(Report& report, Document& document) {
     const PageSetup& setup = report.pageSetup();
@@ -1119,9 +647,9 @@ void Generator::run(Report& report, Document& document) {
         setup.paperHeight <= setup.marginTop + setup.marginBottom)
         throw Error(QStringLiteral("The page has no printable area"));
 
-    Gen gen(report, document);
+    detail::Generation gen(report, document);
     gen.printDateTime = report.printDateTime();
-    Run main(gen, report, nullptr, 0, setup.paperWidth);
+    detail::Run main(gen, report, nullptr, 0, setup.paperWidth);
     try {
         if (const auto& h = report.beforePrint())
             h(&report);
@@ -1129,10 +657,13 @@ void Generator::run(Report& report, Document& document) {
         if (const auto& h = report.afterPrint())
             h(&report);
         document.setComplete(true);
-    } catch (const Cancelled&) {
+    } catch (const detail::Cancelled&) {
         document.setCancelled(true);
-    } catch (const KeepTogetherRetry&) {
-        throw Error(QStringLiteral("Keep-together block escaped its report"));
+    } catch (const detail::KeepTogetherRetry&) {
+        // The sub-report that armed a block always catches its retry; one getting here is a
+        // fault of the generator, not something to show a user.
+        Q_ASSERT_X(false, "rpt::Generator::run", "keep-together retry escaped its block");
+        throw;
     }
 }
 
