@@ -53,8 +53,8 @@ db::Connection& plant() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     db::Connection& c = plant();
-    const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                          static_cast<qsizetype>(size));
+    const QString sql =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
         auto cursor = c.openCursor(sql, {});
         std::vector<db::Value> row;

@@ -496,12 +496,12 @@ std::unique_ptr<db::DriverConnection> PlantDbDriver::connect(const db::Connectio
             // What the system said: a file that is there but may not be read is no missing
             // file.
             const int error = sqlite3_system_errno(db.get());
-            const QString why =
-                error == ENOENT || error == 0 ? QStringLiteral("plant database file not found")
-                : error == EACCES || error == EPERM
-                    ? QStringLiteral("permission denied on the plant database file")
-                    : QStringLiteral("cannot open the plant database file (%1)")
-                          .arg(QString::fromLocal8Bit(std::strerror(error)));
+            const QString why = error == ENOENT || error == 0
+                                    ? QStringLiteral("plant database file not found")
+                                : error == EACCES || error == EPERM
+                                    ? QStringLiteral("permission denied on the plant database file")
+                                    : QStringLiteral("cannot open the plant database file (%1)")
+                                          .arg(QString::fromLocal8Bit(std::strerror(error)));
             throw db::Error(QStringLiteral("%1 (%2: %3)").arg(unresolved, why, path));
         }
         throw db::Error(

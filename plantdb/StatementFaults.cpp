@@ -15,8 +15,12 @@ std::atomic<int> statementsToFailure{0};
 
 namespace testing {
 
-void failStatementAt(int n) { statementsToFailure.store(n > 0 ? n : 0); }
-int statementsBeforeFailure() { return statementsToFailure.load(); }
+void failStatementAt(int n) {
+    statementsToFailure.store(n > 0 ? n : 0);
+}
+int statementsBeforeFailure() {
+    return statementsToFailure.load();
+}
 
 } // namespace testing
 

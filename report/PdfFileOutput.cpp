@@ -5,7 +5,6 @@
 #include "platform/reporting/Renderer.h"
 #include "report/ppRelatorio.h"
 
-
 namespace report {
 
 PdfFileOutput::PdfFileOutput(QString fileName, Progress progress)

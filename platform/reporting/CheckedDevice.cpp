@@ -26,8 +26,12 @@ bool injectedFailure() {
 
 namespace testing {
 
-void failFileWriteAt(int n) { writesToFailure.store(n > 0 ? n : 0); }
-int fileWritesBeforeFailure() { return writesToFailure.load(); }
+void failFileWriteAt(int n) {
+    writesToFailure.store(n > 0 ? n : 0);
+}
+int fileWritesBeforeFailure() {
+    return writesToFailure.load();
+}
 
 } // namespace testing
 
@@ -36,9 +40,13 @@ CheckedDevice::CheckedDevice(QIODevice& target, QObject* parent)
 
 CheckedDevice::~CheckedDevice() = default;
 
-void CheckedDevice::close() { QIODevice::close(); }
+void CheckedDevice::close() {
+    QIODevice::close();
+}
 
-qint64 CheckedDevice::readData(char*, qint64) { return -1; }
+qint64 CheckedDevice::readData(char*, qint64) {
+    return -1;
+}
 
 qint64 CheckedDevice::writeData(const char* data, qint64 size) {
     // Once a write was lost, nothing after it may land: the output would look whole.

@@ -23,9 +23,9 @@ void refuseNonRegular(const QString& fileName) {
             fileName, info.isDir() ? QStringLiteral("é uma pasta, não um arquivo comum")
                                    : QStringLiteral("não é um arquivo comum")));
     if (!info.exists() && info.isSymLink())
-        throw Error(cannotWriteMessage(fileName,
-                                       QStringLiteral("o link simbólico aponta para um arquivo "
-                                                      "que não existe")));
+        throw Error(
+            cannotWriteMessage(fileName, QStringLiteral("o link simbólico aponta para um arquivo "
+                                                        "que não existe")));
 }
 
 } // namespace

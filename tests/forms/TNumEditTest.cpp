@@ -303,8 +303,8 @@ TEST_F(NumEditTest, ALongPasteKeepsTheLongestStartThatFits) {
         {"kerned letters", QStringLiteral("AVTo").repeated(5000)},
         {"characters of two code units", emoji.repeated(10000)},
         {"mixed", (QStringLiteral("9") + emoji + QStringLiteral("W,")).repeated(5000)},
-        {"zero width spaces", QStringLiteral("1") + QString(20000, QChar(0x200B)) +
-                                  QStringLiteral("2").repeated(100)},
+        {"zero width spaces",
+         QStringLiteral("1") + QString(20000, QChar(0x200B)) + QStringLiteral("2").repeated(100)},
     };
     edit->SetDecimals(0);
     enter();

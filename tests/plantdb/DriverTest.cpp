@@ -1,7 +1,6 @@
 #include "PlantFixture.h"
-#include "platform/db/DataTypes.h"
-
 #include "plantdb/PlantDbDriver.h"
+#include "platform/db/DataTypes.h"
 
 #include <QDateTime>
 #include <QFile>

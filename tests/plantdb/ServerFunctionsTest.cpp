@@ -57,9 +57,9 @@ TEST_F(ServerFunctions, TotalHoursOfAnOpeningPrintAsHoursAndMinutes) {
 
 TEST_F(ServerFunctions, DateArgumentsThatAreNoDatesGetTheConversionError) {
     // Short texts used to be read past their end looking for the time of day.
-    for (const char* text : {"x", "y", "2026-12-1", "2026-12-15 1", "2026-12-15 10:00",
-                             "2026-12-15x10:00:00", "2026-02-30", "2026-12-15 24:00:00",
-                             "15/12/2026", "2026-12-15 10:00:00 "}) {
+    for (const char* text :
+         {"x", "y", "2026-12-1", "2026-12-15 1", "2026-12-15 10:00", "2026-12-15x10:00:00",
+          "2026-02-30", "2026-12-15 24:00:00", "15/12/2026", "2026-12-15 10:00:00 "}) {
         SCOPED_TRACE(text);
         try {
             call(QStringLiteral("ZERIM.DIFERENCA_DATA_HORA(:a, '2026-12-15')"),

@@ -1,5 +1,6 @@
 // The role's settings file is read verbatim, and refused when others may read it.
 #include "session/SessionSettings.h"
+
 #include "session/TGlobal_Library.h"
 
 #include <QFile>
@@ -26,8 +27,9 @@ protected:
         else
             qputenv("R10_CONFIG", saved);
     }
-    void write(const QByteArray& content, QFileDevice::Permissions permissions =
-                                              QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
+    void write(const QByteArray& content,
+               QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
+                                                      QFileDevice::WriteOwner) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
@@ -68,8 +70,7 @@ TEST_F(SessionSettingsFile, AFileOthersMayReadIsRefusedLikeTheConnectionBlock) {
         {"private", owner, "[session]\nRolePassword=s3nha\n", false},
         {"others read", owner | QFileDevice::ReadOther, "[session]\nRolePassword=s3nha\n", true},
         {"group reads", owner | QFileDevice::ReadGroup, "[session]\nRolePassword=s3nha\n", true},
-        {"others write", owner | QFileDevice::WriteOther, "[session]\nRolePassword=s3nha\n",
-         true},
+        {"others write", owner | QFileDevice::WriteOther, "[session]\nRolePassword=s3nha\n", true},
         {"no password in it", owner | QFileDevice::ReadOther, "[session]\nRoleName=ZERIM_USER\n",
          false},
     };

@@ -138,8 +138,8 @@ TEST_F(Refusals, NestingPastTheServersLimitIsRefused) {
         QString sql;
     };
     const Case tooDeep[] = {
-        {"parentheses", str("SELECT ") + repeat("(", 10000) + str("1") + repeat(")", 10000) +
-                            str(" FROM DUAL")},
+        {"parentheses",
+         str("SELECT ") + repeat("(", 10000) + str("1") + repeat(")", 10000) + str(" FROM DUAL")},
         {"unclosed parentheses", str("SELECT ") + repeat("(", 10000)},
         {"NOT", str("SELECT 1 FROM DUAL WHERE ") + repeat("NOT ", 10000) + str("1 = 1")},
         {"signs", str("SELECT ") + repeat("- ", 10000) + str("1 FROM DUAL")},
@@ -148,8 +148,8 @@ TEST_F(Refusals, NestingPastTheServersLimitIsRefused) {
         {"concatenations", str("SELECT 'a'") + repeat(" || 'a'", 10000) + str(" FROM DUAL")},
         {"ORs", str("SELECT 1 FROM DUAL WHERE 1 = 1") + repeat(" OR 1 = 1", 10000)},
         {"ANDs", str("SELECT 1 FROM DUAL WHERE 1 = 1") + repeat(" AND 1 = 1", 10000)},
-        {"sub-queries", repeat("SELECT (", 300) + str("1") + repeat(" FROM DUAL)", 300) +
-                            str(" FROM DUAL")},
+        {"sub-queries",
+         repeat("SELECT (", 300) + str("1") + repeat(" FROM DUAL)", 300) + str(" FROM DUAL")},
         {"functions", str("SELECT ") + repeat("NVL(", 10000) + str("1") + repeat(", 1)", 10000) +
                           str(" FROM DUAL")},
     };

@@ -34,7 +34,9 @@ void writeFile(const QString& file, const QByteArray& content) {
     f.write(content);
 }
 
-QString diskFull() { return QString::fromLocal8Bit(std::strerror(ENOSPC)); }
+QString diskFull() {
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
 
 // How a document can be sent to a file: the engine's PDF, the preview's save (the print
 // dialog's "file" choice) as PDF and as an archive.
@@ -103,8 +105,9 @@ TEST_F(SafeOutput, AFullDiskAtAnyWriteKeepsTheOldFileAndSaysWhy) {
                 w.write(doc, file);
                 ADD_FAILURE() << w.name << ": write " << n << " failed unnoticed";
             } catch (const Error& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                           .arg(file, diskFull()))
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                              .arg(file, diskFull()))
                     << w.name << " " << n;
             }
             EXPECT_EQ(testing::fileWritesBeforeFailure(), 0) << w.name << " " << n;
@@ -163,7 +166,8 @@ TEST_F(SafeOutput, TargetsThatAreNotRegularFilesAreRefusedAndLeftAlone) {
     std::vector<Case> cases = {
         {"folder", folder, [](const QFileInfo& i) { return i.isDir(); }},
         {"pipe", fifo, [](const QFileInfo& i) { return !i.isFile() && i.exists(); }},
-        {"dangling link", dangling, [](const QFileInfo& i) { return i.isSymLink() && !i.exists(); }},
+        {"dangling link", dangling,
+         [](const QFileInfo& i) { return i.isSymLink() && !i.exists(); }},
     };
     // A device: what "--out /dev/full" run as root used to turn into a PDF.
     if (QFileInfo::exists(QStringLiteral("/dev/full")))

@@ -139,8 +139,8 @@ TEST_F(FaultWalk, AFullDiskAtAnyWriteOfTheRegisterKeepsTheOldOne) {
         rpt::testing::failFileWriteAt(n);
         const auto boxes = view();
         rpt::testing::failFileWriteAt(0);
-        expectAFailedView(boxes, QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(file),
-                          at);
+        expectAFailedView(boxes,
+                          QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(file), at);
         expectAGoodView("the view after " + at);
     }
 }
