@@ -489,10 +489,48 @@ void TNumEdit::pasteFitting() {
         pasted.truncate(lineEnd);
     // Pasted text is not filtered, but it cannot overflow the box either: what does not fit
     // is left out.
-    while (!pasted.isEmpty() && !fitsVisibleWidth(withInsertion(pasted)))
-        pasted.chop(1);
+    pasted.truncate(fittingLength(pasted));
     if (!pasted.isEmpty())
         insert(pasted);
+}
+
+int TNumEdit::fittingLength(const QString& pasted) const {
+    // Character widths summed one by one say nearly where the box fills, in one pass that
+    // stops there; the exact measure of the whole line then settles the last characters
+    // (kerning, shaping). Measuring every shorter text in turn grew with the square of the
+    // paste.
+    const QFontMetrics metrics(font());
+    const int available = textRect().width() - 2 * numedit::lineEditMargin;
+    // A cut never splits a character made of two code units.
+    auto boundary = [&](qsizetype n) {
+        return n > 0 && n < pasted.size() && pasted.at(n).isLowSurrogate() ? n - 1 : n;
+    };
+    auto fits = [&](qsizetype n) { return fitsVisibleWidth(withInsertion(pasted.left(n))); };
+    int width = metrics.horizontalAdvance(withInsertion(QString()));
+    qsizetype length = 0;
+    while (length < pasted.size() && width <= available) {
+        const qsizetype next = boundary(length + 1) == length ? length + 2 : length + 1;
+        width += metrics.horizontalAdvance(pasted.mid(length, next - length));
+        length = std::min(next, pasted.size());
+    }
+    if (!fits(length)) {
+        // Usually one character too many; halving keeps odd texts from costing more.
+        qsizetype good = 0, bad = length;
+        while (bad - good > 1) {
+            const qsizetype middle = boundary(good + (bad - good) / 2);
+            if (middle <= good)
+                break;
+            (fits(middle) ? good : bad) = middle;
+        }
+        return static_cast<int>(good);
+    }
+    while (length < pasted.size()) {
+        const qsizetype longer = boundary(length + 1) == length ? length + 2 : length + 1;
+        if (longer > pasted.size() || !fits(longer))
+            break;
+        length = longer;
+    }
+    return static_cast<int>(length);
 }
 
 void TNumEdit::contextMenuEvent(QContextMenuEvent* event) {

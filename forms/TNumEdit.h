@@ -111,6 +111,8 @@ private:
     bool wholeTextSelected() const;
     void typeCharacter(QChar key);
     void pasteFitting();
+    // How much of a pasted text fits the box's visible width in place of the selection.
+    int fittingLength(const QString& pasted) const;
     QString withInsertion(const QString& inserted) const;
     bool fitsVisibleWidth(const QString& text) const;
     QRect textRect() const;

@@ -7,6 +7,7 @@
 #include "plantdb/Security.h"
 #include "plantdb/ServerFunctions.h"
 #include "plantdb/Sqlite.h"
+#include "plantdb/StatementFaults.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Error.h"
 
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sqlite3.h>
 
@@ -187,6 +190,7 @@ public:
     }
 
     void execute(const QString& sql, const db::BoundParams& params) override {
+        checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
         if (t.kind == dialect::StatementKind::SetRole) {
@@ -209,6 +213,7 @@ public:
     // with one array execution.
     void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
                       const db::RowErrorHandler& onRowError) override {
+        checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
         if (t.kind == dialect::StatementKind::SetRole) {
@@ -238,6 +243,7 @@ public:
     }
 
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override {
+        checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
         if (t.kind != dialect::StatementKind::Query)
@@ -486,9 +492,18 @@ std::unique_ptr<db::DriverConnection> PlantDbDriver::connect(const db::Connectio
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     DbHandle db(raw);
     if (rc != SQLITE_OK) {
-        if ((rc & 0xff) == SQLITE_CANTOPEN)
-            throw db::Error(
-                QStringLiteral("%1 (plant database file not found: %2)").arg(unresolved, path));
+        if ((rc & 0xff) == SQLITE_CANTOPEN) {
+            // What the system said: a file that is there but may not be read is no missing
+            // file.
+            const int error = sqlite3_system_errno(db.get());
+            const QString why = error == ENOENT || error == 0
+                                    ? QStringLiteral("plant database file not found")
+                                : error == EACCES || error == EPERM
+                                    ? QStringLiteral("permission denied on the plant database file")
+                                    : QStringLiteral("cannot open the plant database file (%1)")
+                                          .arg(QString::fromLocal8Bit(std::strerror(error)));
+            throw db::Error(QStringLiteral("%1 (%2: %3)").arg(unresolved, why, path));
+        }
         throw db::Error(
             QStringLiteral("%1 (%2: %3)").arg(unresolved, path, errorMessage(db.get(), rc)));
     }

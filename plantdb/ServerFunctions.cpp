@@ -105,8 +105,10 @@ qint64 dateArg(sqlite3_value* v) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     const bool dateOk = t && (n == 10 || n == 19) && digits(0, 4, y) && t[4] == '-' &&
                         digits(5, 2, mo) && t[7] == '-' && digits(8, 2, d);
-    const bool timeOk = n == 10 || (t[10] == ' ' && digits(11, 2, h) && t[13] == ':' &&
-                                    digits(14, 2, mi) && t[16] == ':' && digits(17, 2, s));
+    // The time part is read only from a text long enough to hold it.
+    const bool timeOk =
+        dateOk && (n == 10 || (t[10] == ' ' && digits(11, 2, h) && t[13] == ':' &&
+                               digits(14, 2, mi) && t[16] == ':' && digits(17, 2, s)));
     const QDate date(dateOk ? y : 0, dateOk ? mo : 0, dateOk ? d : 0);
     if (!dateOk || !timeOk || !date.isValid() || h > 23 || mi > 59 || s > 59)
         throw db::Error(QStringLiteral("ORA-01861: literal does not match format string"));

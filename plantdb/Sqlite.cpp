@@ -53,6 +53,11 @@ QString errorMessage(sqlite3* conn, int rc) {
     static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: (\\S+)"));
     if (noTable.match(msg).hasMatch())
         return QStringLiteral("ORA-00942: table or view does not exist");
+    // SQLite's own parser nests less deeply than the server; the statement is refused the way
+    // the server refuses text nested past its limit.
+    if (msg == QLatin1String("parser stack overflow") ||
+        msg.startsWith(QLatin1String("Expression tree is too large")))
+        return QStringLiteral("ORA-01778: maximum subquery nesting level exceeded");
     if (auto m = noColumn.match(msg); m.hasMatch())
         return QStringLiteral("ORA-00904: %1: invalid identifier")
             .arg(quotedIdentifier(m.captured(1)));

@@ -6,11 +6,6 @@
 #include "platform/ui/FileErrors.h"
 #include "report/ppRelatorio.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
-#include <system_error>
-
 namespace report {
 
 PdfFileOutput::PdfFileOutput(QString fileName, Progress progress)
@@ -32,27 +27,8 @@ void PdfFileOutput::write(TF_RMapaRegistroPHV6& window) {
     } disconnect{status};
     const rpt::Document& document = report.generate();
 
-    // The temporary file lives in the target's folder so the final rename stays on one
-    // file system and replaces an older register in one step.
-    const QFileInfo target(fileName_);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!part.open())
-        throw rpt::Error(
-            QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
-                .arg(fileName_, ui::fileFailureReason(fileName_, ui::FileAccess::Write)));
-    part.close();
-    rpt::exportPdf(document, part.fileName(), {}, progress_);
-    // Readable like any file the user creates (the temporary file starts owner-only).
-    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
-    if (error)
-        throw rpt::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                             .arg(fileName_, QString::fromStdString(error.message())));
-    part.setAutoRemove(false);
+    // Written whole or not at all: a failed write keeps the register filed before.
+    rpt::exportPdf(document, fileName_, {}, progress_);
     pageCount_ = document.pageCount();
 }
 

@@ -11,8 +11,8 @@ class RelatorioLayout;
 
 // Writes the register to a PDF file instead of showing or printing it: what the batch
 // renderer hands the report window, so a scheduled run goes through the window's own view
-// path. The file appears complete or not at all: pages are written to a temporary file
-// beside it that replaces it only once the last page is out.
+// path. The file appears complete or not at all (rpt::SafeFile): a failed write, a full disk
+// or a kill leaves the file that was there before.
 class PdfFileOutput : public ReportOutput {
 public:
     using Progress = std::function<void(const QString&)>;

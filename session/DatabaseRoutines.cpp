@@ -51,6 +51,15 @@ bool isBmp(const QByteArray& bytes) {
 
 } // namespace
 
+std::unique_ptr<QImage> logotipoDeBytes(const QByteArray& bytes) {
+    if (!isBmp(bytes))
+        return nullptr;
+    auto image = std::make_unique<QImage>();
+    if (!image->loadFromData(bytes, "BMP") || image->isNull())
+        return nullptr;
+    return image;
+}
+
 std::unique_ptr<QImage> LerLogotipoEmpresa() {
     try {
         db::Query query(sessionConnection());
@@ -62,13 +71,7 @@ std::unique_ptr<QImage> LerLogotipoEmpresa() {
         const auto field = query.fieldByName(QStringLiteral("LOGOTIPO"));
         if (field.isNull())
             return nullptr;
-        const QByteArray bytes = field.asBytes();
-        if (!isBmp(bytes))
-            return nullptr;
-        auto image = std::make_unique<QImage>();
-        if (!image->loadFromData(bytes, "BMP") || image->isNull())
-            return nullptr;
-        return image;
+        return logotipoDeBytes(field.asBytes());
     } catch (...) {
         // A missing logo must never stop a report: every failure gives no logo.
         return nullptr;

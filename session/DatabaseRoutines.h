@@ -12,6 +12,8 @@ namespace session {
 // The session company's logo for report headers: a BMP image, or null when there is no
 // row, no logo, or bytes that are not a readable BMP. Never fails.
 std::unique_ptr<QImage> LerLogotipoEmpresa();
+// The logo column's bytes as an image: null unless they are a readable BMP.
+std::unique_ptr<QImage> logotipoDeBytes(const QByteArray& bytes);
 
 // The database server's date and time. Database errors reach the caller.
 QDateTime LerDataHoraServidor();

@@ -1,10 +1,12 @@
 #include "session/SessionSettings.h"
 
+#include "session/SettingsFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
+#include <exception>
 
 namespace session {
 
@@ -23,12 +25,21 @@ SessionSettings SessionSettings::load() {
     for (const auto& path : candidates) {
         if (!QFileInfo::exists(path))
             continue;
-        QSettings file(path, QSettings::IniFormat);
-        file.beginGroup(QStringLiteral("session"));
-        s.roleName = file.value(QStringLiteral("RoleName"), s.roleName).toString();
-        s.rolePassword = file.value(QStringLiteral("RolePassword")).toString();
-        s.callTimeoutSeconds =
-            std::max(0, file.value(QStringLiteral("CallTimeoutSeconds"), 0).toInt());
+        try {
+            const QMap<QString, QString> values =
+                readSettingsGroup(path, QStringLiteral("session"));
+            // Like the connection block: a password others can read is refused, not used.
+            if (values.contains(QStringLiteral("RolePassword")))
+                s.unusable = exposedSecretsFile(path);
+            if (!s.unusable.isEmpty())
+                break;
+            s.roleName = values.value(QStringLiteral("RoleName"), s.roleName).trimmed();
+            s.rolePassword = values.value(QStringLiteral("RolePassword"));
+            s.callTimeoutSeconds =
+                std::max(0, values.value(QStringLiteral("CallTimeoutSeconds")).trimmed().toInt());
+        } catch (const std::exception& e) {
+            s.unusable = QString::fromUtf8(e.what());
+        }
         break;
     }
     if (qEnvironmentVariableIsSet("R10_ROLE_NAME"))

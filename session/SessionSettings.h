@@ -7,8 +7,9 @@ namespace session {
 // Installation settings of the session set-up. They are read from the first settings file
 // found (R10_CONFIG, then ~/.config/r10ph/r10ph.conf, then /etc/r10ph/r10ph.conf; keys
 // RoleName and RolePassword in the [session] group), and the environment variables
-// R10_ROLE_NAME and R10_ROLE_PASSWORD override the file. The password is never logged,
-// printed or shown; keep the file readable by its owner only.
+// R10_ROLE_NAME and R10_ROLE_PASSWORD override the file. Values are read verbatim (see
+// readSettingsGroup). The password is never logged, printed or shown; a file that others
+// may read or change is not used at all (its problem is kept in `unusable`).
 struct SessionSettings {
     QString roleName = QStringLiteral("ZERIM_USER");
     QString rolePassword;
@@ -16,6 +17,8 @@ struct SessionSettings {
     // before the statement fails (so a dead network cannot freeze the window); 0 or absent:
     // no limit of the module's own.
     int callTimeoutSeconds = 0;
+    // Why the settings file found cannot be used; the session set-up then stops with it.
+    QString unusable;
 
     static SessionSettings load();
     // Where the per-user settings file lives (for installers and the demo set-up).

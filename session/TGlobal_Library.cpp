@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/db/Query.h"
+#include "session/CoreDumps.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -30,6 +31,8 @@ std::vector<db::MapRule> sessionMapRules() {
 } // namespace
 
 TGlobal_Library::TGlobal_Library(SessionSettings settings) : settings_(std::move(settings)) {
+    // The host hands the passwords to this session: from here on the process keeps them.
+    keepSecretsOutOfCoreDumps();
     DBXConnection.params().set(QStringLiteral("DriverID"), QStringLiteral("Ora"));
     DBXConnection.loginPrompt = false;
     DBXConnection.ownMapRules = true;
@@ -43,6 +46,8 @@ TGlobal_Library::~TGlobal_Library() {
 }
 
 QString TGlobal_Library::setRoleStatement(const SessionSettings& settings) {
+    if (!settings.unusable.isEmpty())
+        throw db::Error(settings.unusable);
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
     if (!identifier.match(settings.roleName).hasMatch())
         throw db::Error(

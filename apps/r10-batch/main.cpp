@@ -6,10 +6,12 @@
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
+#include "session/CoreDumps.h"
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -48,6 +50,8 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 } // namespace
 
 int main(int argc, char** argv) {
+    // The connection block and the role password pass through this process.
+    session::keepSecretsOutOfCoreDumps();
     qtDefaultHandler = qInstallMessageHandler(quietMessages);
     // Headless by nature: the report window is made but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -114,13 +118,14 @@ int main(int argc, char** argv) {
     if (parser.isSet(companyOption)) {
         bool ok = false;
         company = parser.value(companyOption).toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" read as numbers, but no company has them for a code.
+        if (!ok || !std::isfinite(*company))
             return fail(batch::kBadChoice, QStringLiteral("--company takes a number"));
     }
     if (parser.isSet(lineOption)) {
         bool ok = false;
         choices.line = parser.value(lineOption).toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(*choices.line))
             return fail(batch::kBadChoice, QStringLiteral("--line takes the line's id"));
     }
     if (parser.isSet(dateOption)) {

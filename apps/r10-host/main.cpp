@@ -3,11 +3,13 @@
 #include "apps/common/BlockFile.h"
 #include "apps/r10-host/FailureNotice.h"
 #include "apps/r10-host/ModuleLoader.h"
+#include "session/CoreDumps.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ int fail(const QString& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The connection block and the role password pass through this process.
+    session::keepSecretsOutOfCoreDumps();
     // Options are read before any Qt application object exists: in modal mode the module
     // creates its own, as it does under a host that is not a Qt program.
     QStringList args;
@@ -72,7 +76,8 @@ int main(int argc, char** argv) {
     if (parser.isSet(companyOption)) {
         bool ok = false;
         company = parser.value(companyOption).toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" read as numbers, but no company has them for a code.
+        if (!ok || !std::isfinite(*company))
             return fail(QStringLiteral("--company takes a number"));
     }
 

@@ -35,6 +35,9 @@ QChar closingQuoteOf(QChar open) {
 } // namespace
 
 std::vector<Token> tokenize(const QString& sql) {
+    // The server reads no NUL in a statement, and SQLite would end the text there.
+    if (sql.contains(QChar(0)))
+        throw SyntaxError(QStringLiteral("ORA-00911: invalid character"));
     std::vector<Token> out;
     const int n = int(sql.size());
     int i = 0;

@@ -76,6 +76,11 @@ bool endsAlias(const QString& word) {
     return reservedWords().contains(word) || clauseWords().contains(word);
 }
 
+// Oracle's own limit for nesting (ORA-01778 at 255 levels of sub-queries). Every level of
+// the recursive descent and every operator of a chain counts against it: the tree the
+// emitter then walks is never deeper than this, whatever the text.
+constexpr int kMaxNesting = 255;
+
 class Parser {
 public:
     explicit Parser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
@@ -85,6 +90,37 @@ public:
 private:
     std::vector<Token> t_;
     size_t i_ = 0;
+    int depth_ = 0;
+
+    // Holds one level of nesting while it lives; past the limit, the statement is refused
+    // instead of the stack running out.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) { p_.deeper(); }
+        ~Nesting() { --p_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& p_;
+    };
+    void deeper() {
+        if (++depth_ > kMaxNesting) {
+            --depth_;
+            fail("ORA-01778: maximum subquery nesting level exceeded");
+        }
+    }
+    // One more operator of a left-deep chain; the chain's levels are given back when the
+    // chain ends.
+    struct ChainDepth {
+        Parser& p;
+        int added = 0;
+        void step() {
+            p.deeper();
+            ++added;
+        }
+        ~ChainDepth() { p.depth_ -= added; }
+    };
 
     const Token& peek(size_t ahead = 0) const {
         const size_t k = std::min(i_ + ahead, t_.size() - 1);
@@ -153,7 +189,10 @@ private:
     TableRef tableRef();
     std::vector<OrderItem> orderItems();
 
-    ExprPtr condition() { return orExpr(); }
+    ExprPtr condition() {
+        Nesting level(*this);
+        return orExpr();
+    }
     ExprPtr orExpr();
     ExprPtr andExpr();
     ExprPtr notExpr();
@@ -286,6 +325,7 @@ Statement Parser::selectStatement() {
 }
 
 std::unique_ptr<Query> Parser::query() {
+    Nesting level(*this);
     auto q = std::make_unique<Query>();
     if (isSym("("))
         throw UnsupportedSql(QStringLiteral("parenthesized query"));
@@ -437,7 +477,9 @@ TableRef Parser::tableRef() {
 
 ExprPtr Parser::orExpr() {
     ExprPtr left = andExpr();
+    ChainDepth chain{*this};
     while (isWord("OR")) {
+        chain.step();
         const int pos = next().pos;
         left = makeBinary(QStringLiteral("OR"), std::move(left), andExpr(), pos);
     }
@@ -446,7 +488,9 @@ ExprPtr Parser::orExpr() {
 
 ExprPtr Parser::andExpr() {
     ExprPtr left = notExpr();
+    ChainDepth chain{*this};
     while (isWord("AND")) {
+        chain.step();
         const int pos = next().pos;
         left = makeBinary(QStringLiteral("AND"), std::move(left), notExpr(), pos);
     }
@@ -455,6 +499,7 @@ ExprPtr Parser::andExpr() {
 
 ExprPtr Parser::notExpr() {
     if (isWord("NOT")) {
+        Nesting level(*this);
         const int pos = next().pos;
         auto e = makeExpr(Expr::Kind::Unary, pos);
         e->text = QStringLiteral("NOT");
@@ -542,7 +587,9 @@ ExprPtr Parser::predicate() {
 
 ExprPtr Parser::additive() {
     ExprPtr left = multiplicative();
+    ChainDepth chain{*this};
     while (isSym("+") || isSym("-") || isSym("||")) {
+        chain.step();
         const Token& op = next();
         left = makeBinary(op.text, std::move(left), multiplicative(), op.pos);
     }
@@ -551,7 +598,9 @@ ExprPtr Parser::additive() {
 
 ExprPtr Parser::multiplicative() {
     ExprPtr left = unary();
+    ChainDepth chain{*this};
     while (isSym("*") || isSym("/")) {
+        chain.step();
         const Token& op = next();
         left = makeBinary(op.text, std::move(left), unary(), op.pos);
     }
@@ -560,6 +609,7 @@ ExprPtr Parser::multiplicative() {
 
 ExprPtr Parser::unary() {
     if (isSym("-") || isSym("+")) {
+        Nesting level(*this);
         const Token& op = next();
         auto e = makeExpr(Expr::Kind::Unary, op.pos);
         e->text = op.text;

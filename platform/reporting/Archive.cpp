@@ -2,12 +2,11 @@
 
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
-#include "platform/ui/FileErrors.h"
+#include "platform/reporting/SafeFile.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace rpt {
 
@@ -24,12 +23,9 @@ Error badArchive(const QString& fileName, const QString& why) {
 } // namespace
 
 void writeArchive(const Document& document, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
-                        .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write)));
-    file.write(kMagic);
-    QDataStream out(&file);
+    SafeFile file(fileName);
+    file.device().write(kMagic);
+    QDataStream out(&file.device());
     out.setVersion(QDataStream::Qt_6_4);
     out << kVersion;
     out << document.documentName << qint32(document.pageWidth) << qint32(document.pageHeight)
@@ -53,10 +49,7 @@ void writeArchive(const Document& document, const QString& fileName) {
             out << quint8(item.kind) << item.flags << item.x << item.y << item.w << item.h
                 << item.color << item.fill << item.ref << item.penWidth << item.text;
     }
-    if (out.status() != QDataStream::Ok || !file.commit())
-        throw Error(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write, &file)));
+    file.commit();
 }
 
 std::unique_ptr<Document> readArchive(const QString& fileName) {

@@ -1,11 +1,12 @@
 #include "platform/reporting/Renderer.h"
 
 #include "platform/reporting/Error.h"
+#include "platform/reporting/SafeFile.h"
 #include "platform/reporting/TextFit.h"
 #include "platform/reporting/Units.h"
 #include "platform/ui/FileErrors.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -282,27 +283,20 @@ std::vector<int> allPages(const Document& document, const std::vector<int>& page
 
 } // namespace
 
-void exportPdf(const Document& document, const QString& fileName, const std::vector<int>& pages,
+void exportPdf(const Document& document, QIODevice& device, const std::vector<int>& pages,
                const StatusCallback& status) {
     const std::vector<int> list = allPages(document, pages);
     for (int i : list)
         if (i < 0 || i >= document.pageCount())
             throw Error(QStringLiteral("O relatório não tem a página %1.").arg(i + 1));
-    {
-        // QPdfWriter does not say whether it could open the file; find out first.
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
-                            .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write)));
-    }
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&device);
     writer.setResolution(kReferenceDpi);
     writer.setTitle(document.documentName);
     writer.setCreator(QStringLiteral("R10"));
     writer.setPageLayout(pageLayoutOf(document));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(fileName));
+        throw Error(QStringLiteral("Não foi possível começar o PDF."));
     PageRenderer renderer(document);
     renderer.setSnapToPixels(false);
     const double scale = PageRenderer::scaleForDpi(writer.resolution());
@@ -313,8 +307,19 @@ void exportPdf(const Document& document, const QString& fileName, const std::vec
             writer.newPage();
         renderer.draw(painter, list[n], scale);
     }
-    if (!painter.end())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
+    painter.end();
+}
+
+void exportPdf(const Document& document, const QString& fileName, const std::vector<int>& pages,
+               const StatusCallback& status) {
+    // The pages are checked before the file is touched: a bad range keeps the old file.
+    for (int i : pages)
+        if (i < 0 || i >= document.pageCount())
+            throw Error(QStringLiteral("O relatório não tem a página %1.").arg(i + 1));
+    SafeFile file(fileName);
+    // The PDF writer does not report failed writes; the safe file does, at commit.
+    exportPdf(document, file.device(), pages, status);
+    file.commit();
 }
 
 } // namespace rpt

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 
 namespace rpt {
@@ -57,8 +58,13 @@ QPageLayout pageLayoutOf(const Document& document);
 QImage renderPageImage(const Document& document, int index, double dpi);
 
 // Writes the pages (all when the list is empty) to a PDF file: fonts embedded as subsets,
-// selectable text. Throws rpt::Error when the file cannot be written.
+// selectable text. The file is replaced whole or not at all (see SafeFile). Throws rpt::Error
+// when the file cannot be written; the old file then stays as it was.
 void exportPdf(const Document& document, const QString& fileName,
                const std::vector<int>& pages = {}, const StatusCallback& status = {});
+// The same PDF into a device. The PDF writer ignores failed writes: a caller that needs to
+// know wraps the device (see CheckedDevice).
+void exportPdf(const Document& document, QIODevice& device, const std::vector<int>& pages = {},
+               const StatusCallback& status = {});
 
 } // namespace rpt

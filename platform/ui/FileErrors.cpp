@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cerrno>
 
 namespace ui {
 namespace {
@@ -29,6 +30,30 @@ QString deviceReason(const QFileDevice* file) {
 }
 
 } // namespace
+
+QString systemErrorReason(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("não há espaço livre no disco");
+    case EDQUOT:
+        return QStringLiteral("a cota de disco do usuário se esgotou");
+    case EFBIG:
+        return QStringLiteral("o arquivo ficaria grande demais");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permissão negada");
+    case EROFS:
+        return QStringLiteral("o disco é somente de leitura");
+    case EIO:
+        return QStringLiteral("erro de entrada e saída no disco");
+    case ENOENT:
+        return QStringLiteral("o arquivo ou a pasta não existe");
+    case EISDIR:
+        return QStringLiteral("o caminho é uma pasta, não um arquivo");
+    default:
+        return QStringLiteral("o sistema recusou a gravação (erro %1)").arg(errorNumber);
+    }
+}
 
 QString fileFailureReason(const QString& path, FileAccess access, const QFileDevice* file) {
     const QFileInfo info(path);

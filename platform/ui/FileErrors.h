@@ -15,4 +15,8 @@ enum class FileAccess { Read, Write };
 QString fileFailureReason(const QString& path, FileAccess access,
                           const QFileDevice* file = nullptr);
 
+// The system's error number as a phrase in the interface's language ("não há espaço livre
+// no disco"), for failures seen only as an errno, such as a write or a flush to disk.
+QString systemErrorReason(int errorNumber);
+
 } // namespace ui

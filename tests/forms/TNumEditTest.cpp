@@ -292,6 +292,49 @@ TEST_F(NumEditTest, ClipboardKeysCopyCutAndPaste) {
     EXPECT_EQ(beeps.count(), 0);
 }
 
+TEST_F(NumEditTest, ALongPasteKeepsTheLongestStartThatFits) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x90\x82"); // two code units
+    struct Case {
+        const char* name;
+        QString pasted;
+    };
+    const Case cases[] = {
+        {"digits", QStringLiteral("1234567890").repeated(3000)},
+        {"kerned letters", QStringLiteral("AVTo").repeated(5000)},
+        {"characters of two code units", emoji.repeated(10000)},
+        {"mixed", (QStringLiteral("9") + emoji + QStringLiteral("W,")).repeated(5000)},
+        {"zero width spaces",
+         QStringLiteral("1") + QString(20000, QChar(0x200B)) + QStringLiteral("2").repeated(100)},
+    };
+    edit->SetDecimals(0);
+    enter();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto paste = [&](const QString& text) {
+            edit->clear();
+            QGuiApplication::clipboard()->setText(text);
+            type("{^V}");
+            return edit->text();
+        };
+        const QString kept = paste(k.pasted);
+        ASSERT_FALSE(kept.isEmpty());
+        ASSERT_LT(kept.size(), k.pasted.size());
+        EXPECT_TRUE(k.pasted.startsWith(kept));
+        EXPECT_FALSE(kept.back().isHighSurrogate());
+        // What was kept fits whole; one character more does not.
+        EXPECT_EQ(paste(kept), kept);
+        const qsizetype more = k.pasted.at(kept.size()).isHighSurrogate() ? 2 : 1;
+        EXPECT_EQ(paste(k.pasted.left(kept.size() + more)), kept);
+    }
+    // Digits typed after a full paste are refused for want of room.
+    edit->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1234567890").repeated(3000));
+    type("{^V}");
+    const QString full = edit->text();
+    type("7");
+    EXPECT_EQ(edit->text(), full);
+}
+
 TEST_F(NumEditTest, EnteringShowsThePlainFixedFormFullySelected) {
     int entered = 0;
     edit->OnEnter = [&](QObject*) { ++entered; };

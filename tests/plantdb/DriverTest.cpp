@@ -1,8 +1,14 @@
 #include "PlantFixture.h"
+#include "plantdb/PlantDbDriver.h"
 #include "platform/db/DataTypes.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace plantdb;
 using namespace plantdb::test;
@@ -185,4 +191,51 @@ TEST(Errors, AnUnboundParameterIsAnError) {
     db::Query q(c.get());
     q.setSql(QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = :k"));
     EXPECT_FALSE(errorOf([&] { q.open(); }).isEmpty());
+}
+
+TEST(Errors, AFileThatCannotBeOpenedSaysWhy) {
+    PlantFixture f;
+    struct Case {
+        const char* name;
+        QString path;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"missing", f.path() + QStringLiteral(".missing"),
+         QStringLiteral("plant database file not found")},
+        {"under a file", f.path() + QStringLiteral("/plant.db"),
+         QStringLiteral("cannot open the plant database file (%1)")
+             .arg(QString::fromLocal8Bit(std::strerror(ENOTDIR)))},
+    };
+    // Permissions hold back every user but the superuser.
+    const QString locked = f.path() + QStringLiteral(".locked");
+    if (::geteuid() != 0 && QFile::copy(f.path(), locked) &&
+        QFile::setPermissions(locked, QFileDevice::Permissions()))
+        cases.push_back(
+            {"unreadable", locked, QStringLiteral("permission denied on the plant database file")});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Connection c;
+        c.setDriver(std::make_shared<PlantDbDriver>());
+        c.params().set(QStringLiteral("Database"), plantDbUri(k.path));
+        c.params().set(QStringLiteral("User_Name"), kUser);
+        c.params().set(QStringLiteral("Password"), kUserPassword);
+        EXPECT_EQ(errorOf([&] { c.open(); }),
+                  QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier "
+                                 "specified (%1: %2)")
+                      .arg(k.reason, QFileInfo(k.path).absoluteFilePath()));
+    }
+}
+
+TEST(Errors, NestingSQLiteCannotParseEndsInTheServersNestingError) {
+    PlantFixture f;
+    auto c = f.connect();
+    const QString deep = QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(200) +
+                         QStringLiteral(" X FROM DUAL");
+    EXPECT_EQ(errorOf([&] { scalar(*c, deep); }),
+              QStringLiteral("ORA-01778: maximum subquery nesting level exceeded"));
+    EXPECT_EQ(scalar(*c, QStringLiteral("SELECT 1") + QStringLiteral(" + 1").repeated(20) +
+                             QStringLiteral(" X FROM DUAL"))
+                  .toInt(),
+              21);
 }

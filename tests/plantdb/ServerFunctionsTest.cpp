@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "platform/db/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,28 @@ TEST_F(ServerFunctions, TotalHoursOfAnOpeningPrintAsHoursAndMinutes) {
                       .toString(),
                   QStringLiteral("26:30"));
     EXPECT_TRUE(call(QStringLiteral("ZERIM.DIFERENCA_DATA_HORA(NULL, SYSDATE)")).isNull());
+}
+
+TEST_F(ServerFunctions, DateArgumentsThatAreNoDatesGetTheConversionError) {
+    // Short texts used to be read past their end looking for the time of day.
+    for (const char* text :
+         {"x", "y", "2026-12-1", "2026-12-15 1", "2026-12-15 10:00", "2026-12-15x10:00:00",
+          "2026-02-30", "2026-12-15 24:00:00", "15/12/2026", "2026-12-15 10:00:00 "}) {
+        SCOPED_TRACE(text);
+        try {
+            call(QStringLiteral("ZERIM.DIFERENCA_DATA_HORA(:a, '2026-12-15')"),
+                 {{QStringLiteral("a"), db::Value::fromString(QString::fromUtf8(text))}});
+            ADD_FAILURE() << "accepted";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("ORA-01861: literal does not match format string")))
+                << e.what();
+        }
+    }
+    EXPECT_NEAR(call(QStringLiteral("ZERIM.DIFERENCA_DATA_HORA('2026-12-15 12:00:00', "
+                                    "'2026-12-16')"))
+                    .toDouble(),
+                0.5, 1e-9);
 }
 
 TEST_F(ServerFunctions, ConcatenaDestinoListsActiveDestinationsPerSide) {

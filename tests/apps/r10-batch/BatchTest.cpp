@@ -1,8 +1,11 @@
 // The batch renderer end to end: choices in, PDF out, on the small plant of the window tests
 // (line 70, slaughter day 15/12/2026, lots 3 and 4, chamber code 6 with one opening).
 #include "apps/r10-batch/BatchRenderer.h"
+#include "platform/reporting/Error.h"
+#include "platform/reporting/FaultInjection.h"
 #include "tests/report/window/WindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -133,6 +136,30 @@ TEST_F(Batch, BadChoicesStopAndLeaveTheOldFileAlone) {
     EXPECT_TRUE(readAll(out).startsWith("%PDF"));
 }
 
+TEST_F(Batch, AFullDiskKeepsYesterdaysRegisterAndSaysSo) {
+    {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("yesterday's register");
+    }
+    for (int n : {1, 2, 10, 50}) {
+        SCOPED_TRACE(n);
+        rpt::testing::failFileWriteAt(n);
+        try {
+            batch::renderToPdf(dayOfTheFixture(), out);
+            ADD_FAILURE() << "reported success";
+        } catch (const rpt::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(out)))
+                << e.what();
+        }
+        rpt::testing::failFileWriteAt(0);
+        EXPECT_EQ(readAll(out), QByteArray("yesterday's register"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("R10.pdf")});
+    }
+}
+
 // The program as a scheduler runs it: options, connection block file, exit code.
 class BatchProgram : public Batch {
 protected:
@@ -222,6 +249,31 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
         {"wrong password", day + to, session.block(QStringLiteral("1"), QStringLiteral("wrong")),
          batch::kFailed, "ORA-01017"},
         {"block others can read", day + to, {}, batch::kBadChoice, "chmod 600", false},
+        {"company not a number",
+         day + QStringList{QStringLiteral("--company"), QStringLiteral("nan")} + to,
+         {},
+         batch::kBadChoice,
+         "--company takes a number"},
+        {"company infinite",
+         day + QStringList{QStringLiteral("--company"), QStringLiteral("inf")} + to,
+         {},
+         batch::kBadChoice,
+         "--company takes a number"},
+        {"line not a number",
+         QStringList{QStringLiteral("--line"), QStringLiteral("nan")} + to,
+         {},
+         batch::kBadChoice,
+         "--line takes the line's id"},
+        {"output a device",
+         day + QStringList{QStringLiteral("--out"), QStringLiteral("/dev/full")},
+         {},
+         batch::kFailed,
+         "Não foi possível gravar o arquivo \"/dev/full\": não é um arquivo comum"},
+        {"output a folder",
+         day + QStringList{QStringLiteral("--out"), dir.path()},
+         {},
+         batch::kFailed,
+         "é uma pasta"},
     };
     for (const Case& k : cases) {
         const Run r = run(k.args, k.block, k.privateBlock);

@@ -106,6 +106,16 @@ TEST_F(Refusals, InvalidStatementsFailWithTheServerMessages) {
         {"CASE", "ORA-00900"},
         {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'a' END FROM DUAL", "ORA-00932"},
     };
+    // A NUL anywhere, also inside a literal (a search word pasted with one).
+    for (const QString& sql : {str("SELECT 'a") + QChar(0) + str("b' FROM DUAL"),
+                               str("SELECT 1 FROM DUAL") + QChar(0)}) {
+        try {
+            db.translator().translate(sql);
+            ADD_FAILURE() << "accepted a NUL";
+        } catch (const SyntaxError& e) {
+            EXPECT_EQ(e.message(), str("ORA-00911: invalid character"));
+        }
+    }
     for (const auto& [sql, message] : cases) {
         SCOPED_TRACE(sql);
         try {
@@ -117,6 +127,52 @@ TEST_F(Refusals, InvalidStatementsFailWithTheServerMessages) {
             ADD_FAILURE() << "not a syntax error: " << e.message().toStdString();
         }
     }
+}
+
+// Text nested beyond the server's limit fails with its message instead of exhausting the
+// stack; nesting up to the limit still translates.
+TEST_F(Refusals, NestingPastTheServersLimitIsRefused) {
+    auto repeat = [](const char* part, int n) { return str(part).repeated(n); };
+    struct Case {
+        const char* name;
+        QString sql;
+    };
+    const Case tooDeep[] = {
+        {"parentheses",
+         str("SELECT ") + repeat("(", 10000) + str("1") + repeat(")", 10000) + str(" FROM DUAL")},
+        {"unclosed parentheses", str("SELECT ") + repeat("(", 10000)},
+        {"NOT", str("SELECT 1 FROM DUAL WHERE ") + repeat("NOT ", 10000) + str("1 = 1")},
+        {"signs", str("SELECT ") + repeat("- ", 10000) + str("1 FROM DUAL")},
+        {"sums", str("SELECT 1") + repeat(" + 1", 10000) + str(" FROM DUAL")},
+        {"products", str("SELECT 1") + repeat(" * 1", 10000) + str(" FROM DUAL")},
+        {"concatenations", str("SELECT 'a'") + repeat(" || 'a'", 10000) + str(" FROM DUAL")},
+        {"ORs", str("SELECT 1 FROM DUAL WHERE 1 = 1") + repeat(" OR 1 = 1", 10000)},
+        {"ANDs", str("SELECT 1 FROM DUAL WHERE 1 = 1") + repeat(" AND 1 = 1", 10000)},
+        {"sub-queries",
+         repeat("SELECT (", 300) + str("1") + repeat(" FROM DUAL)", 300) + str(" FROM DUAL")},
+        {"functions", str("SELECT ") + repeat("NVL(", 10000) + str("1") + repeat(", 1)", 10000) +
+                          str(" FROM DUAL")},
+    };
+    for (const Case& k : tooDeep) {
+        SCOPED_TRACE(k.name);
+        try {
+            db.translator().translate(k.sql);
+            ADD_FAILURE() << "accepted";
+        } catch (const SyntaxError& e) {
+            EXPECT_EQ(e.message(), str("ORA-01778: maximum subquery nesting level exceeded"));
+        }
+    }
+    const Case withinTheLimit[] = {
+        {"parentheses",
+         str("SELECT ") + repeat("(", 200) + str("1") + repeat(")", 200) + str(" FROM DUAL")},
+        {"sums", str("SELECT 1") + repeat(" + 1", 200) + str(" FROM DUAL")},
+        {"NOT", str("SELECT 1 FROM DUAL WHERE ") + repeat("NOT ", 200) + str("1 = 1")},
+    };
+    for (const Case& k : withinTheLimit) {
+        SCOPED_TRACE(k.name);
+        EXPECT_NO_THROW(db.translator().translate(k.sql));
+    }
+    EXPECT_EQ(db.scalar(str("SELECT 1") + repeat(" + 1", 50) + str(" FROM DUAL")).toInt(), 51);
 }
 
 TEST_F(Refusals, AFailedTranslationIsNotCachedAndTheNextOneWorks) {

@@ -1,0 +1,1 @@
+SELECT NVL(NULL, 'x') || DECODE(1, 2, 'a', 'b') FROM DUAL WHERE 1 = 1 AND NOT 2 = 3

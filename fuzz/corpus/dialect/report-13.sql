@@ -1,0 +1,1 @@
+ order by l.sequencia 

@@ -1,0 +1,1 @@
+                  AND E.ID_CAMARA = C.ID_CAMARA) 

@@ -1,0 +1,1 @@
+   AND EXISTS (SELECT 1  

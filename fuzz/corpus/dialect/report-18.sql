@@ -1,0 +1,1 @@
+               WHERE H.ID_CAMARA   =  C.ID_CAMARA  

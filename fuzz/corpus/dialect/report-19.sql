@@ -1,0 +1,1 @@
+                 AND H.DATA_ABATE  =  
