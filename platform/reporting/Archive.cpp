@@ -3,6 +3,7 @@
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/SafeFile.h"
+#include "platform/ui/FileErrors.h"
 
 #include <QBuffer>
 #include <QDataStream>
