@@ -3,7 +3,6 @@
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Renderer.h"
-#include "platform/ui/FileErrors.h"
 #include "report/ppRelatorio.h"
 
 namespace report {
