@@ -34,7 +34,7 @@ SafeFile::SafeFile(const QString& fileName)
     : fileName_(fileName), file_(fileName), checked_(file_) {
     refuseNonRegular(fileName);
     if (!file_.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+        throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2.")
                         .arg(fileName, ui::fileFailureReason(fileName, ui::FileAccess::Write)));
     checked_.open(QIODevice::WriteOnly);
 }

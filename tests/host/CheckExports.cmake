@@ -1,5 +1,7 @@
-# Lists the module's defined dynamic symbols and compares them with the four entry points.
-execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+# Lists the symbols the module exports (defined, not local: the linker may keep local
+# symbols in the dynamic table, which no other object can bind to) and compares them with
+# the four entry points.
+execute_process(COMMAND nm -D --defined-only --extern-only ${MODULE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${MODULE}")
 endif()

@@ -295,6 +295,8 @@ TEST_F(ThroughDouble, TheCallTimeoutSettingReachesEveryConnection) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("[session]\nRolePassword=x\n") + c.line);
         f.close();
+        // A settings file holding a password is only read when it is its owner's alone.
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         qputenv("R10_CONFIG", path.toUtf8());
         const oracle::OracleOptions options =
             session::oracleOptions(session::SessionSettings::load());
