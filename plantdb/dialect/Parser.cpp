@@ -1,3 +1,6 @@
+// The recursive-descent parser of the module's statements. Some 1,000 lines: one function a
+// grammar rule, each calling the next by precedence; the grammar reads best whole, in one file.
+
 #include "plantdb/dialect/Parser.h"
 
 #include "plantdb/dialect/Lexer.h"
