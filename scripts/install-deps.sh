@@ -16,7 +16,7 @@ if [ ! -f "$contrib" ]; then
 fi
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-  build-essential cmake ninja-build ccache pkg-config clang-format clang libclang-rt-14-dev \
+  build-essential cmake ninja-build ccache pkg-config clang-format clang libclang-rt-14-dev file \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   libsqlite3-dev sqlite3 \
   odpic-dev libodpic4 \
