@@ -17,26 +17,28 @@ namespace {
 // an empty register filed by a scheduler would look like a day without readings.
 class NonEmptyPdfOutput : public report::ReportOutput {
 public:
-    NonEmptyPdfOutput(const QString& fileName, const Progress& progress)
-        : pdf_(fileName, progress) {}
-    void preview(TF_RMapaRegistroPHV6& window) override {
-        openings_ = window.DataSets.cds_Relatorio.recordCount();
+    NonEmptyPdfOutput(const TF_RMapaRegistroPHV6& window, const QString& fileName,
+                      const Progress& progress)
+        : window_(window), pdf_(fileName, progress) {}
+    void preview(report::ReportSource& source) override {
+        openings_ = source.dataSets().cds_Relatorio.recordCount();
         if (openings_ == 0)
-            throw BatchError(kNothingToPrint,
-                             QStringLiteral("Nenhuma leitura de pH para a linha %1 no abate de "
-                                            "%2 com os filtros escolhidos; nenhum arquivo foi "
-                                            "gravado.")
-                                 .arg(window.DBLookupComboBoxLinha->currentText(),
-                                      window.cxDateEditDataAbate->date().toString(
-                                          QStringLiteral("dd/MM/yyyy"))));
-        pdf_.preview(window);
+            throw BatchError(
+                kNothingToPrint,
+                QStringLiteral("Nenhuma leitura de pH para a linha %1 no abate de "
+                               "%2 com os filtros escolhidos; nenhum arquivo foi "
+                               "gravado.")
+                    .arg(window_.DBLookupComboBoxLinha->currentText(),
+                         source.slaughterDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        pdf_.preview(source);
     }
-    void print(TF_RMapaRegistroPHV6& window) override { preview(window); }
+    void print(report::ReportSource& source) override { preview(source); }
 
     int openings() const { return openings_; }
     int pages() const { return pdf_.pageCount(); }
 
 private:
+    const TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
     report::PdfFileOutput pdf_;
     int openings_ = 0;
 };
@@ -105,7 +107,7 @@ RenderResult renderToPdf(const ReportChoices& choices, const QString& fileName,
     window.edtLote->setPlainText(choices.lots.join(QLatin1Char('\n')));
     window.edtCamara->setPlainText(choices.chambers.join(QLatin1Char('\n')));
 
-    auto output = std::make_unique<NonEmptyPdfOutput>(fileName, progress);
+    auto output = std::make_unique<NonEmptyPdfOutput>(window, fileName, progress);
     NonEmptyPdfOutput& pdf = *output;
     window.setReportOutput(std::move(output));
     window.B_VisualizaClick(window.B_Visualiza);
