@@ -70,6 +70,9 @@ void shareChart(PageCanvas& canvas, const LineSummary& line, const SummaryPeriod
                     12000, Align::Center);
     }
 
+    // A day the line slaughtered without this chamber breaks its line; a day without
+    // slaughter at all (a Sunday) does not.
+    const std::vector<QDate> slaughterDays = line.slaughterDays();
     const int dot = 1200;
     for (size_t c = 0; c < line.chambers.size(); ++c) {
         const ChamberSummary& chamber = line.chambers[c];
@@ -79,7 +82,9 @@ void shareChart(PageCanvas& canvas, const LineSummary& line, const SummaryPeriod
             const ChamberDay* d = chamber.day(period.from.addDays(i));
             const auto share = d ? d->figures.shareNotConforming() : std::nullopt;
             if (!share) {
-                previous.reset();
+                if (std::binary_search(slaughterDays.begin(), slaughterDays.end(),
+                                       period.from.addDays(i)))
+                    previous.reset();
                 continue;
             }
             const std::pair<int, int> point{xOf(i), yOf(*share)};

@@ -96,8 +96,8 @@ TEST_F(SummaryDocument, TheChartsAreDrawnWithTheEnginesPrimitives) {
         if (item.kind == rpt::ItemKind::Rect && item.fill == 0xff4a7ebb)
             ++bars;
     }
-    // 01/12 and 02/12 are joined; 03/12 has no readings, so 04/12 stands alone.
-    EXPECT_EQ(segments, 1);
+    // 01/12 to 02/12, and 02/12 to 04/12 across the day without slaughter.
+    EXPECT_EQ(segments, 2);
     EXPECT_EQ(points, 3);
     // Eight readings in eight different bins of 0.05.
     EXPECT_EQ(bars, 8);
@@ -117,6 +117,36 @@ TEST_F(SummaryDocument, ThePdfReadsBack) {
           "Distribuição do pH no Período", "% de Meias Carcaças Não Conformes por Dia e Câmara"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
+}
+
+TEST(SummaryChart, AChamberMissingASlaughterDayBreaksItsLine) {
+    // Chamber A has readings on every slaughter day, chamber B misses the second one.
+    summary::PeriodSummary s;
+    s.period = {kDay1, kDay4};
+    summary::LineSummary line;
+    line.description = QStringLiteral("LINHA");
+    auto chamber = [](double id, std::vector<QDate> days) {
+        summary::ChamberSummary c;
+        c.id = id;
+        c.description = QStringLiteral("CAMARA %1").arg(id);
+        for (const QDate& d : days) {
+            summary::ChamberDay day;
+            day.day = d;
+            day.figures.halves = 4;
+            day.figures.notConforming = 1;
+            c.days.push_back(day);
+        }
+        return c;
+    };
+    line.chambers = {chamber(1, {kDay1, kDay2, kDay4}), chamber(2, {kDay1, kDay4})};
+    s.lines = {line};
+    const auto document = summary::buildSummaryDocument(s);
+    std::map<QRgb, int> segments;
+    for (const auto& item : document->page(document->pageCount() - 1).items)
+        if (item.kind == rpt::ItemKind::Line)
+            ++segments[item.color];
+    EXPECT_EQ(segments[summary::chamberColor(0)], 2);
+    EXPECT_EQ(segments[summary::chamberColor(1)], 0);
 }
 
 TEST(SummaryScale, NiceCeilings) {
