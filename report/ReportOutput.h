@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/reporting/Printing.h"
+
 #include <memory>
+#include <vector>
 
 class TF_RMapaRegistroPHV6;
 
@@ -19,7 +22,8 @@ public:
 };
 
 // What a new report window uses: the register in the preview window, or on the printer.
-// (The batch renderer hands the window a PdfFileOutput instead.)
-std::unique_ptr<ReportOutput> defaultReportOutput();
+// (The batch renderer hands the window a PdfFileOutput instead.) The exporters join the
+// file types of the save to file (the print dialog's).
+std::unique_ptr<ReportOutput> defaultReportOutput(std::vector<rpt::FileExport> exports = {});
 
 } // namespace report

@@ -3,6 +3,7 @@
 // the report window's choices from the command line and runs the window's view into a file.
 #include "apps/common/BlockFile.h"
 #include "apps/r10-batch/BatchRenderer.h"
+#include "apps/r10-batch/ExportChoices.h"
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Renders the R10 pH register (Registro de pH em Meias Carcaças) to a PDF file."));
+        "Renders the R10 pH register (Registro de pH em Meias Carcaças) to a PDF file "
+        "(or PDF/A-1b) and to spreadsheets."));
     parser.addHelpOption();
     const QCommandLineOption blockOption(
         QStringLiteral("block"), QStringLiteral("Connection block file."), QStringLiteral("file"));
@@ -93,11 +95,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption chambersOption(
         QStringLiteral("chambers"),
         QStringLiteral("Chamber codes, separated by commas (repeatable)."), QStringLiteral("list"));
-    const QCommandLineOption outOption(QStringLiteral("out"),
-                                       QStringLiteral("PDF file to write (replaced if it exists)."),
-                                       QStringLiteral("file"));
     parser.addOptions({blockOption, demoOption, companyOption, lineOption, dateOption,
-                       situationOption, destinationsOption, lotsOption, chambersOption, outOption});
+                       situationOption, destinationsOption, lotsOption, chambersOption});
+    batch::addExportOptions(parser);
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(batch::kBadChoice, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
             QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
     if (parser.isSet(blockOption) == parser.isSet(demoOption))
         return fail(batch::kBadChoice, QStringLiteral("give either --block FILE or --demo"));
-    if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
-        return fail(batch::kBadChoice, QStringLiteral("give the PDF file with --out FILE"));
+    batch::ExportChoices files;
+    if (const auto bad = batch::readExportOptions(parser, files))
+        return fail(batch::kBadChoice, *bad);
 
     batch::ReportChoices choices;
     std::optional<double> company;
@@ -166,11 +167,15 @@ int main(int argc, char** argv) {
         connection.open();
         if (company)
             host::setEmpresa(connection, *company);
-        const QString out = parser.value(outOption);
-        const batch::RenderResult result = batch::renderToPdf(choices, out, terminalProgress());
+        const batch::RenderResult result = batch::render(choices, files, terminalProgress());
         endProgressLine();
-        std::fprintf(stdout, "%s: %d page(s), %d chamber opening(s)\n",
-                     out.toLocal8Bit().constData(), result.pages, result.openings);
+        if (!files.pdf.isEmpty())
+            std::fprintf(stdout, "%s: %d page(s), %d chamber opening(s)\n",
+                         files.pdf.toLocal8Bit().constData(), result.pages, result.openings);
+        for (const QString& sheet : {files.xlsx, files.csv})
+            if (!sheet.isEmpty())
+                std::fprintf(stdout, "%s: %d reading(s), %d chamber opening(s)\n",
+                             sheet.toLocal8Bit().constData(), result.readings, result.openings);
     } catch (const batch::BatchError& e) {
         endProgressLine();
         status = fail(e.code(), QString::fromUtf8(e.what()));

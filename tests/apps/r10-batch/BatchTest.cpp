@@ -212,6 +212,30 @@ TEST_F(BatchProgram, WritesThePdfAndSaysSo) {
     EXPECT_TRUE(text.contains(QStringLiteral("Lote: 3, 4"))) << text.toStdString();
 }
 
+TEST_F(BatchProgram, WritesTheArchivalPdfAndTheSpreadsheetsOfOneRun) {
+    const QString xlsx = dir.filePath(QStringLiteral("R10.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("R10.csv"));
+    const Run r =
+        run({QStringLiteral("--line"), QStringLiteral("70"), QStringLiteral("--date"),
+             QStringLiteral("15/12/2026"), QStringLiteral("--pdfa"), QStringLiteral("--out"), out,
+             QStringLiteral("--xlsx"), xlsx, QStringLiteral("--csv"), csv});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(out + QStringLiteral(": 1 page(s), 1 chamber opening(s)")))
+        << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(xlsx + QStringLiteral(": "))) << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": "))) << r.stdOut.toStdString();
+    const QByteArray pdf = readAll(out);
+    EXPECT_TRUE(pdf.contains("pdfaid:part=\"1\"")) << "not PDF/A";
+    EXPECT_TRUE(pdf.contains("MATANÇA BOVINOS - 15/12/2026</rdf:li>"));
+    EXPECT_TRUE(readAll(xlsx).startsWith("PK\x03\x04"));
+    const QByteArray table = readAll(csv);
+    ASSERT_TRUE(table.startsWith("\xEF\xBB\xBF"));
+    // The heading and one line per reading of the fixture's opening.
+    EXPECT_GT(table.count("\r\n"), 1);
+    EXPECT_TRUE(table.contains("Câmara;Abertura;Lote;"));
+    EXPECT_TRUE(pdfText(out).contains(QStringLiteral("1 - RESFRIAMENTO 1")));
+}
+
 TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
     struct Case {
         const char* name;
@@ -271,6 +295,22 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
          "Não foi possível gravar o arquivo \"/dev/full\": não é um arquivo comum"},
         {"output a folder",
          day + QStringList{QStringLiteral("--out"), dir.path()},
+         {},
+         batch::kFailed,
+         "é uma pasta"},
+        {"archival without a PDF",
+         day + QStringList{QStringLiteral("--pdfa"), QStringLiteral("--csv"),
+                           dir.filePath(QStringLiteral("x.csv"))},
+         {},
+         batch::kBadChoice,
+         "--pdfa needs the PDF file with --out FILE"},
+        {"two outputs in one file",
+         day + to + QStringList{QStringLiteral("--xlsx"), out},
+         {},
+         batch::kBadChoice,
+         "two outputs name the same file"},
+        {"workbook into a folder",
+         day + QStringList{QStringLiteral("--xlsx"), dir.path()},
          {},
          batch::kFailed,
          "é uma pasta"},
