@@ -4,6 +4,12 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -39,7 +45,7 @@ TEST(Csv, WritesTheReadingsAsSpreadsheetsUnderPtBrReadThem) {
           5.7, QStringLiteral("EUA; UE"), QString()},
          false});
     opening.rows.push_back(
-        {{1234.0, 0.5, QStringLiteral("B"), QStringLiteral("ME"), CellValue(), 6.126,
+        {{1234.0, 0.5, QStringLiteral("B"), QStringLiteral("ME"), 105001234567890.0, 6.126,
           QStringLiteral("Mercado \"interno\""), QStringLiteral("12 - pH")},
          true});
     extract.openings.push_back(opening);

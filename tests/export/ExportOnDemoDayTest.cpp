@@ -196,10 +196,11 @@ TEST_F(ExportOnDemoDay, TheWorkbookHoldsTheRegistersRows) {
         ASSERT_GE(opening, 0);
         ASSERT_NE(sheet.cell(opening, 1), nullptr);
         EXPECT_EQ(sheet.cell(opening, 1)->kind, XlsxCell::Kind::Number);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(
                 serialToText(sheet.cell(opening, 1)->number, QStringLiteral("dd/MM/yyyy hh:mm:ss")),
                 written.firstOpening.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        }
         // "Câmara:" is the chamber filter in the page header, then the chamber itself.
         const int chamber =
             sheet.findRow(QStringLiteral("Câmara:"), sheet.findRow(QStringLiteral("Situação:")));
@@ -322,7 +323,7 @@ TEST_F(ExportOnDemoDay, TheArchivalPdfIdentifiesItselfAndLooksLikeThePlainOne) {
     EXPECT_TRUE(archival.mid(archival.lastIndexOf("trailer")).contains("/ID ["));
     // No transparency: no soft mask, every opacity whole, no transparency group.
     const QString text = QString::fromLatin1(archival);
-    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/SMask\\s*(?!/None)"))), 0);
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/SMask(?!\\s*/None)"))), 0);
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("/(ca|CA)\\s+(?!1\\.0\\b|1\\b)"))), 0);
     EXPECT_FALSE(archival.contains("/Transparency"));
 
