@@ -22,6 +22,13 @@ QString numberText(double value, bool ph) {
               : locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
+// A spreadsheet opening the file runs a field that starts like a formula; text from the
+// database is shown, never run: such a field gets the apostrophe that marks text.
+QString plainText(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front()) ? u'\'' + text : text;
+}
+
 QString cellText(const CellValue& value, bool ph) {
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -32,7 +39,7 @@ QString cellText(const CellValue& value, bool ph) {
                                         : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     }
     case QMetaType::QString:
-        return value.toString();
+        return plainText(value.toString());
     default:
         return {};
     }

@@ -11,7 +11,8 @@ struct RegisterExtract;
 // UTF-8 with a byte order mark, ';' between fields, ',' before decimals (pH with two),
 // dates as dd/mm/yyyy [hh:mm:ss], CRLF line ends and RFC 4180 quoting (a field holding ';',
 // '"' or a line break is quoted, its quotes doubled). Each row starts with the chamber and
-// the opening's time, then the register's columns.
+// the opening's time, then the register's columns. A text that starts like a formula
+// (=, +, -, @, tab, CR) gets a leading apostrophe, so that no spreadsheet runs it.
 QByteArray csvBytes(const RegisterExtract& extract);
 
 // Writes csvBytes to the file, whole or not at all; throws rpt::Error naming the file.

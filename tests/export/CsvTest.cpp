@@ -48,13 +48,18 @@ TEST(Csv, WritesTheReadingsAsSpreadsheetsUnderPtBrReadThem) {
         {{1234.0, 0.5, QStringLiteral("B"), QStringLiteral("ME"), 105001234567890.0, 6.126,
           QStringLiteral("Mercado \"interno\""), QStringLiteral("12 - pH")},
          true});
+    // Texts that a spreadsheet would take for formulas stay texts; numbers keep their sign.
+    opening.rows.push_back(
+        {{-1.0, 3.0, QStringLiteral("A"), QStringLiteral("=HYPERLINK(\"x\")"),
+          QStringLiteral("@SUM(A1)"), -0.5, QStringLiteral("+EUA"), QStringLiteral("-12 - pH")},
+         true});
     extract.openings.push_back(opening);
 
     const QByteArray bytes = csvBytes(extract);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(bytes.mid(3));
     const QStringList lines = text.split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 4) << text.toStdString(); // heading, two rows, the empty tail
+    ASSERT_EQ(lines.size(), 5) << text.toStdString(); // heading, three rows, the empty tail
     EXPECT_EQ(lines[0], QStringLiteral("Câmara;Abertura;Lote;Seq.;Banda;Habilitação;SISBOV;pH;"
                                        "Conforme Para;Motivo Desclassificação"));
     EXPECT_EQ(lines[1], QStringLiteral("1 - RESFRIAMENTO 1;15/12/2026 06:30:05;3;12;A;EX;"
@@ -64,7 +69,10 @@ TEST(Csv, WritesTheReadingsAsSpreadsheetsUnderPtBrReadThem) {
     EXPECT_EQ(lines[2], QStringLiteral("1 - RESFRIAMENTO 1;15/12/2026 06:30:05;1234;0,5;B;ME;"
                                        "105001234567890;"
                                        "6,13;\"Mercado \"\"interno\"\"\";12 - pH"));
-    EXPECT_EQ(lines[3], QString());
+    EXPECT_EQ(lines[3], QStringLiteral("1 - RESFRIAMENTO 1;15/12/2026 06:30:05;-1;3;A;"
+                                       "\"'=HYPERLINK(\"\"x\"\")\";'@SUM(A1);-0,50;'+EUA;"
+                                       "'-12 - pH"));
+    EXPECT_EQ(lines[4], QString());
 }
 
 } // namespace

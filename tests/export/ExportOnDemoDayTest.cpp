@@ -3,10 +3,14 @@
 // generated: the same readings, the same red rows, the same tallies.
 #include "export/CsvExport.h"
 #include "export/SpreadsheetOutput.h"
+#include "forms/TCF_Preview7.h"
 #include "plantdb/DemoData.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/reporting/Page.h"
+#include "platform/reporting/PrintDialog.h"
 #include "platform/reporting/Renderer.h"
+#include "platform/reporting/Report.h"
+#include "platform/reporting/viewer/Viewer.h"
 #include "platform/ui/Application.h"
 #include "report/ReportOutput.h"
 #include "report/TF_RMapaRegistroPHV6.h"
@@ -16,6 +20,7 @@
 #include "tests/export/XlsxReader.h"
 #include "tests/session/SessionFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -23,9 +28,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -143,6 +151,9 @@ protected:
         window = std::make_unique<TF_RMapaRegistroPHV6>();
         window->prepareShow();
         window->cxDateEditDataAbate->setDate(kDay);
+    }
+    // One view of the window writes every file.
+    void writeAll() {
         window->setReportOutput(std::make_unique<WritingOutput>(dir.path(), &written));
         window->B_VisualizaClick(window->B_Visualiza);
         ASSERT_NE(written.document, nullptr);
@@ -162,6 +173,7 @@ protected:
 };
 
 TEST_F(ExportOnDemoDay, TheWorkbookHoldsTheRegistersRows) {
+    ASSERT_NO_FATAL_FAILURE(writeAll());
     const Printed printed = printedOf(*written.document);
     ASSERT_GT(printed.red, 0) << "the demo day should have readings with reasons";
 
@@ -289,6 +301,7 @@ QString xmpPacket(const QByteArray& pdf) {
 }
 
 TEST_F(ExportOnDemoDay, TheArchivalPdfIdentifiesItselfAndLooksLikeThePlainOne) {
+    ASSERT_NO_FATAL_FAILURE(writeAll());
     const QByteArray archival = readAll(path("archival.pdf"));
     const QByteArray plain = readAll(path("plain.pdf"));
     ASSERT_FALSE(archival.isEmpty());
@@ -354,6 +367,73 @@ TEST_F(ExportOnDemoDay, TheArchivalPdfIdentifiesItselfAndLooksLikeThePlainOne) {
         EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32))
             << page.toStdString();
     }
+}
+
+// The preview's save to file offers the spreadsheets beside PDF and archive, as the module
+// sets its windows up: choosing the workbook writes the selection the preview shows.
+TEST_F(ExportOnDemoDay, ThePreviewSavesTheSelectionAsAWorkbook) {
+    window->setReportOutput(report::defaultReportOutput(exporting::spreadsheetExports(*window)));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString xlsx = path("preview.xlsx");
+    QStringList offered;
+    rpt::PrintDialog::setAnswerHook([&](const rpt::PrintSettings& p) {
+        // Without a screen the proposal is taken as it is; here the user picks the workbook.
+        rpt::PrintSettings chosen = p;
+        chosen.toFile = true;
+        chosen.fileType = rpt::FileType::Export;
+        chosen.exportIndex = 0;
+        chosen.fileName = xlsx;
+        return std::optional<rpt::PrintSettings>(chosen);
+    });
+    int openings = 0;
+    int polls = 0;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
+        if (++polls > 500) {
+            driver.stop();
+            if (preview)
+                preview->reject();
+            return;
+        }
+        if (!preview || !preview->Executed)
+            return;
+        driver.stop();
+        for (const rpt::FileExport& e : preview->ppViewer1->Report()->outputOptions().exports)
+            offered << e.label;
+        openings = window->DataSets.cds_Relatorio.recordCount();
+        preview->B_Imprime->click();
+        preview->reject();
+    });
+    driver.start();
+    window->B_Visualiza->click();
+    rpt::PrintDialog::setAnswerHook({});
+
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Planilha Excel (*.xlsx)"),
+                                    QStringLiteral("Planilha CSV (*.csv)")}));
+    ASSERT_GT(openings, 1);
+    const std::vector<XlsxSheet> sheets = readXlsx(xlsx);
+    ASSERT_GE(static_cast<int>(sheets.size()), openings);
+    int readings = 0;
+    for (int i = 0; i < openings; ++i) {
+        const int heading = sheets[i].findRow(QStringLiteral("Lote"));
+        ASSERT_GE(heading, 0);
+        for (int r = heading + 1; sheets[i].cell(r, 0); ++r)
+            ++readings;
+    }
+    // Every reading of the day: the window's items, opening by opening.
+    int expected = 0;
+    auto& main = window->DataSets.cds_Relatorio;
+    for (int r = 1; r <= main.recordCount(); ++r) {
+        main.setRecNo(r);
+        window->DataSets.abrirItensETotais(window->filters());
+        expected += window->DataSets.cds_RelatorioItem.recordCount();
+    }
+    EXPECT_EQ(readings, expected);
+    EXPECT_GT(readings, 0);
 }
 
 } // namespace

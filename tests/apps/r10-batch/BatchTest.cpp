@@ -228,12 +228,20 @@ TEST_F(BatchProgram, WritesTheArchivalPdfAndTheSpreadsheetsOfOneRun) {
     EXPECT_TRUE(pdf.contains("pdfaid:part=\"1\"")) << "not PDF/A";
     EXPECT_TRUE(pdf.contains("MATANÇA BOVINOS - 15/12/2026</rdf:li>"));
     EXPECT_TRUE(readAll(xlsx).startsWith("PK\x03\x04"));
-    const QByteArray table = readAll(csv);
-    ASSERT_TRUE(table.startsWith("\xEF\xBB\xBF"));
-    // The heading and one line per reading of the fixture's opening.
-    EXPECT_GT(table.count("\r\n"), 1);
-    EXPECT_TRUE(table.contains("Câmara;Abertura;Lote;"));
-    EXPECT_TRUE(pdfText(out).contains(QStringLiteral("1 - RESFRIAMENTO 1")));
+    // The fixture's opening prints no reading row: neither file has one, and the workbook
+    // still has the opening's sheet.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("<sheet name=\"1 - RESFRIAMENTO 1\""));
+    EXPECT_EQ(readAll(csv), QByteArray("\xEF\xBB\xBF") +
+                                QStringLiteral("Câmara;Abertura;Lote;Seq.;Banda;Habilitação;"
+                                               "SISBOV;pH;Conforme Para;Motivo "
+                                               "Desclassificação\r\n")
+                                    .toUtf8());
+    EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": 0 reading(s), 1 chamber opening(s)")))
+        << r.stdOut.toStdString();
 }
 
 TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
