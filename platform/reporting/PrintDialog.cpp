@@ -217,7 +217,13 @@ void PrintDialog::updateEnabled() {
     printer_->setEnabled(!file && printer_->count() > 0);
     fileType_->setEnabled(file);
     fileName_->setEnabled(file);
-    pages_->setEnabled(list_->isChecked());
+    // A report's own file type writes the whole selection from its data, not pages.
+    const bool pages =
+        !file || static_cast<FileType>(fileType_->currentData().toInt()) != FileType::Export;
+    all_->setEnabled(pages);
+    current_->setEnabled(pages && pageCount_ > 0 && proposed_.range.current > 0);
+    list_->setEnabled(pages);
+    pages_->setEnabled(pages && list_->isChecked());
     copies_->setEnabled(!file);
     collate_->setEnabled(!file);
 }
@@ -240,6 +246,7 @@ void PrintDialog::fileTypeChanged() {
         fileName_->setText(defaultName);
     else
         fileName_->setText(withSuffix(current, suffix));
+    updateEnabled();
 }
 
 void PrintDialog::browse() {

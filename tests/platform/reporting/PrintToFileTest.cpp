@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +195,9 @@ TEST_F(PrintToFile, TheDialogOffersArchivalPdfAndTheReportsOwnFileTypes) {
         EXPECT_EQ(chosen.fileType, c.type) << c.item;
         EXPECT_EQ(chosen.exportIndex, c.exportIndex) << c.item;
         EXPECT_EQ(chosen.fileName, home.filePath(QString::fromUtf8(c.written))) << c.item;
+        // Pages are chosen for the page outputs only.
+        EXPECT_EQ(dialog.findChild<QRadioButton*>()->isEnabled(), c.type != FileType::Export)
+            << c.item;
     }
 
     // Choosing the report's own type hands it the file; no page is written.
