@@ -3,7 +3,8 @@
 #include "platform/db/DataSet.h"
 #include "report/AnomalyRule.h"
 #include "report/ReadingColumns.h"
-#include "report/TF_RMapaRegistroPHV6.h"
+#include "report/RelatorioDataSets.h"
+#include "report/ReportSource.h"
 
 #include <QDateTime>
 
@@ -51,13 +52,13 @@ std::vector<LabelledValue> openingHeader(const db::DataSet& relatorio) {
     return header;
 }
 
-std::vector<LabelledValue> pageHeader(TF_RMapaRegistroPHV6& window, const db::DataSet& relatorio) {
+std::vector<LabelledValue> pageHeader(report::ReportSource& source, const db::DataSet& relatorio) {
     return {
         {QStringLiteral("Linha Produção:"), cellOf(relatorio, "DESCRICAO_LINHA")},
         {QStringLiteral("Data do Abate:"), cellOf(relatorio, "DATA_ABATE")},
-        {QStringLiteral("Habilitação:"), window.listaProcedenciaFiltro},
-        {QStringLiteral("Lote:"), window.listaLoteFiltro},
-        {QStringLiteral("Câmara:"), window.listaCamaraFiltro},
+        {QStringLiteral("Habilitação:"), source.destinationsCaption()},
+        {QStringLiteral("Lote:"), source.lotsCaption()},
+        {QStringLiteral("Câmara:"), source.chambersCaption()},
         {QStringLiteral("Situação:"), cellOf(relatorio, "SITUACAO_FILTRO")},
         {QString(), cellOf(relatorio, "SIF")},
     };
@@ -99,19 +100,19 @@ std::vector<QString> readingCaptions() {
     return captions;
 }
 
-RegisterExtract extractRegister(TF_RMapaRegistroPHV6& window) {
-    report::RelatorioDataSets& sets = window.DataSets;
-    const report::ReportFilters filters = window.filters();
+RegisterExtract extractRegister(report::ReportSource& source) {
+    report::RelatorioDataSets& sets = source.dataSets();
+    const report::ReportFilters filters = source.filters();
     RegisterExtract out;
-    out.titulo = window.windowTitle();
+    out.titulo = source.reportTitle();
     if (sets.cds_Relatorio.isEmpty())
         return out;
 
     // The legend keys are staged for the whole selection, as the chamber footers stage them.
-    window.PrepararLegendas();
+    source.stageLegends();
     eachRow(sets.cds_Relatorio, [&](db::DataSet& relatorio) {
         if (out.filtros.empty())
-            out.filtros = pageHeader(window, relatorio);
+            out.filtros = pageHeader(source, relatorio);
         OpeningExtract opening;
         opening.camara = textOf(relatorio, "DESCRICAO_CAMARA");
         opening.header = openingHeader(relatorio);

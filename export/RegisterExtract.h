@@ -4,7 +4,9 @@
 #include <QVariant>
 #include <vector>
 
-class TF_RMapaRegistroPHV6;
+namespace report {
+class ReportSource;
+}
 
 namespace exporting {
 
@@ -61,7 +63,7 @@ struct RegisterExtract {
 // Reads the register of the window's current selection through the window's own data sets,
 // statements and staging, as the report's band handlers do: the main data set must be open
 // (the window's view opens it). Moves the data sets' cursors; raises what the queries raise.
-RegisterExtract extractRegister(TF_RMapaRegistroPHV6& window);
+RegisterExtract extractRegister(report::ReportSource& source);
 
 // The readings table's headings, one line each.
 std::vector<QString> readingCaptions();

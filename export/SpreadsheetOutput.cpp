@@ -6,9 +6,9 @@
 
 namespace exporting {
 
-int writeSpreadsheet(TF_RMapaRegistroPHV6& window, const QString& fileName,
+int writeSpreadsheet(report::ReportSource& source, const QString& fileName,
                      SpreadsheetFormat format) {
-    const RegisterExtract extract = extractRegister(window);
+    const RegisterExtract extract = extractRegister(source);
     if (format == SpreadsheetFormat::Xlsx)
         writeXlsx(extract, fileName);
     else
@@ -19,12 +19,12 @@ int writeSpreadsheet(TF_RMapaRegistroPHV6& window, const QString& fileName,
     return readings;
 }
 
-std::vector<rpt::FileExport> spreadsheetExports(TF_RMapaRegistroPHV6& window) {
-    auto writer = [&window](SpreadsheetFormat format) {
-        return [&window, format](const QString& fileName, const rpt::StatusCallback& status) {
+std::vector<rpt::FileExport> spreadsheetExports(report::ReportSource& source) {
+    auto writer = [&source](SpreadsheetFormat format) {
+        return [&source, format](const QString& fileName, const rpt::StatusCallback& status) {
             if (status)
                 status(QStringLiteral("Gravando planilha..."));
-            writeSpreadsheet(window, fileName, format);
+            writeSpreadsheet(source, fileName, format);
         };
     };
     return {
@@ -35,8 +35,8 @@ std::vector<rpt::FileExport> spreadsheetExports(TF_RMapaRegistroPHV6& window) {
     };
 }
 
-void SpreadsheetOutput::write(TF_RMapaRegistroPHV6& window) {
-    readings_ = writeSpreadsheet(window, fileName_, format_);
+void SpreadsheetOutput::write(report::ReportSource& source) {
+    readings_ = writeSpreadsheet(source, fileName_, format_);
 }
 
 } // namespace exporting

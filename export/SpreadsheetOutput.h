@@ -18,14 +18,14 @@ public:
     SpreadsheetOutput(QString fileName, SpreadsheetFormat format)
         : fileName_(std::move(fileName)), format_(format) {}
 
-    void preview(TF_RMapaRegistroPHV6& window) override { write(window); }
-    void print(TF_RMapaRegistroPHV6& window) override { write(window); }
+    void preview(report::ReportSource& source) override { write(source); }
+    void print(report::ReportSource& source) override { write(source); }
 
     // The readings written by the last call (0 before the first).
     int readingCount() const { return readings_; }
 
 private:
-    void write(TF_RMapaRegistroPHV6& window);
+    void write(report::ReportSource& source);
 
     QString fileName_;
     SpreadsheetFormat format_;
@@ -34,10 +34,10 @@ private:
 
 // The spreadsheet file types the preview's save to file offers beside PDF and archive: they
 // write the selection the window shows (its main data set open) from its data sets.
-std::vector<rpt::FileExport> spreadsheetExports(TF_RMapaRegistroPHV6& window);
+std::vector<rpt::FileExport> spreadsheetExports(report::ReportSource& source);
 
 // Writes the window's current selection (its main data set open) to the file.
-int writeSpreadsheet(TF_RMapaRegistroPHV6& window, const QString& fileName,
+int writeSpreadsheet(report::ReportSource& source, const QString& fileName,
                      SpreadsheetFormat format);
 
 } // namespace exporting

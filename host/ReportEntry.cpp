@@ -1,6 +1,5 @@
 #include "host/ReportEntry.h"
 
-#include "export/SpreadsheetOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "report/TF_RMapaRegistroPHV6.h"
@@ -45,8 +44,6 @@ void abrirRelatorioPH(bool modal) {
     // A window needs Qt's application object; the module creates it when the host has none.
     ui::application();
     auto window = std::make_unique<TF_RMapaRegistroPHV6>();
-    // The preview's save to file also writes the selection as a spreadsheet.
-    window->setReportOutput(report::defaultReportOutput(exporting::spreadsheetExports(*window)));
     const QDateTime servidor = session::LerDataHoraServidor();
     const QDateTime local = agora();
 

@@ -26,6 +26,13 @@ struct DemoOptions {
         o.chambers = 14;
         return o;
     }
+    // A month of the demo plant: the demo's day size on every slaughter day of about a
+    // calendar month, for summaries over a period.
+    static DemoOptions month() {
+        DemoOptions o;
+        o.days = 26;
+        return o;
+    }
     // Throws db::Error when a size is out of range.
     void validate() const;
 };

@@ -12,9 +12,9 @@ PdfFileOutput::PdfFileOutput(QString fileName, Progress progress, bool archival)
 
 PdfFileOutput::~PdfFileOutput() = default;
 
-void PdfFileOutput::write(TF_RMapaRegistroPHV6& window) {
-    if (!layout_ || &layout_->window() != &window)
-        layout_ = std::make_unique<RelatorioLayout>(window);
+void PdfFileOutput::write(ReportSource& source) {
+    if (!layout_ || &layout_->source() != &source)
+        layout_ = std::make_unique<RelatorioLayout>(source);
     rpt::Report& report = layout_->ppRelatorio;
     QMetaObject::Connection status;
     if (progress_)

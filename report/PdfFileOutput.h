@@ -20,14 +20,14 @@ public:
     explicit PdfFileOutput(QString fileName, Progress progress = {}, bool archival = false);
     ~PdfFileOutput() override;
 
-    void preview(TF_RMapaRegistroPHV6& window) override { write(window); }
-    void print(TF_RMapaRegistroPHV6& window) override { write(window); }
+    void preview(ReportSource& source) override { write(source); }
+    void print(ReportSource& source) override { write(source); }
 
     // Pages of the last file written (0 before the first).
     int pageCount() const { return pageCount_; }
 
 private:
-    void write(TF_RMapaRegistroPHV6& window);
+    void write(ReportSource& source);
 
     QString fileName_;
     Progress progress_;

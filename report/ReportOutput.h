@@ -1,13 +1,11 @@
 #pragma once
 
-#include "platform/reporting/Printing.h"
-
+#include <functional>
 #include <memory>
-#include <vector>
-
-class TF_RMapaRegistroPHV6;
 
 namespace report {
+
+class ReportSource;
 
 // Where a prepared report goes. The report window calls it once its main data set is open
 // with the chosen selection; the report layout and the preview window implement it. Both
@@ -16,14 +14,18 @@ class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
     // "&Visualiza": shows the report on screen and returns when the preview has closed.
-    virtual void preview(TF_RMapaRegistroPHV6& window) = 0;
+    virtual void preview(ReportSource& source) = 0;
     // "&Imprime": sends the report to the printer with the default print settings.
-    virtual void print(TF_RMapaRegistroPHV6& window) = 0;
+    virtual void print(ReportSource& source) = 0;
 };
 
-// What a new report window uses: the register in the preview window, or on the printer.
-// (The batch renderer hands the window a PdfFileOutput instead.) The exporters join the
-// file types of the save to file (the print dialog's).
-std::unique_ptr<ReportOutput> defaultReportOutput(std::vector<rpt::FileExport> exports = {});
+using ReportOutputFactory = std::function<std::unique_ptr<ReportOutput>()>;
+
+// The output a report window takes unless it is handed another. The layout registers it
+// (registerLayoutOutput) so that the window's library does not link the layout's: a program
+// registers it at start-up, before the first view or print.
+void setDefaultReportOutput(ReportOutputFactory factory);
+// A new default output. Raises std::logic_error when none is registered: a program fault.
+std::unique_ptr<ReportOutput> defaultReportOutput();
 
 } // namespace report

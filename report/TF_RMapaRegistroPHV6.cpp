@@ -102,8 +102,7 @@ bool isBlank(const QString& line) {
 } // namespace
 
 TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* parent)
-    : TCF_Print_Form7(parent), DataSets(moduleConnection()), connection_(moduleConnection()),
-      output_(report::defaultReportOutput()) {
+    : TCF_Print_Form7(parent), DataSets(moduleConnection()), connection_(moduleConnection()) {
     setObjectName(QStringLiteral("F_RMapaRegistroPHV6"));
     setWindowTitle(QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
     setClientSize(560, 502);
@@ -211,8 +210,18 @@ report::ReportFilters TF_RMapaRegistroPHV6::filters() const {
     return f;
 }
 
+QDate TF_RMapaRegistroPHV6::slaughterDate() const {
+    return cxDateEditDataAbate->date();
+}
+
 void TF_RMapaRegistroPHV6::setReportOutput(std::unique_ptr<report::ReportOutput> output) {
-    output_ = output ? std::move(output) : report::defaultReportOutput();
+    output_ = std::move(output);
+}
+
+report::ReportOutput& TF_RMapaRegistroPHV6::reportOutput() {
+    if (!output_)
+        output_ = report::defaultReportOutput();
+    return *output_;
 }
 
 void TF_RMapaRegistroPHV6::setVisible(bool visible) {
@@ -429,9 +438,9 @@ void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender) {
         DataSets.abrirRelatorio(filters());
     }
     if (Sender == B_Visualiza)
-        output_->preview(*this);
+        reportOutput().preview(*this);
     else if (Sender == B_Imprime)
-        output_->print(*this);
+        reportOutput().print(*this);
 }
 
 void TF_RMapaRegistroPHV6::PrepararLegendas() {

@@ -3,6 +3,7 @@
 #include "forms/TCF_Print_Form7.h"
 #include "report/RelatorioDataSets.h"
 #include "report/ReportOutput.h"
+#include "report/ReportSource.h"
 
 #include <QString>
 #include <cstdint>
@@ -26,7 +27,7 @@ class RadioGroup;
 // production line, a slaughter date, a situation and optional lists of destinations, lots
 // and chambers; a view or print stages the lists, opens the main data set and hands the
 // report to the window's output.
-class TF_RMapaRegistroPHV6 : public TCF_Print_Form7 {
+class TF_RMapaRegistroPHV6 : public TCF_Print_Form7, public report::ReportSource {
     Q_OBJECT
 public:
     // Binds the window's data sets to the module's one connection (the session module must
@@ -67,11 +68,23 @@ public:
     db::Connection& connection() { return connection_; }
 
     // The selection the controls and the flags describe, as every report statement takes it.
-    report::ReportFilters filters() const;
+    report::ReportFilters filters() const override;
 
-    // Where views and prints go; a new window takes report::defaultReportOutput().
+    // What the printed register reads of the window.
+    report::RelatorioDataSets& dataSets() override { return DataSets; }
+    QString reportTitle() const override { return windowTitle(); }
+    QDate slaughterDate() const override;
+    bool printsIssueDate() const override { return ImprimiDataEmissao; }
+    QString destinationsCaption() const override { return listaProcedenciaFiltro; }
+    QString lotsCaption() const override { return listaLoteFiltro; }
+    QString chambersCaption() const override { return listaCamaraFiltro; }
+    void stageLegends() override { PrepararLegendas(); }
+    QWidget* dialogParent() override { return this; }
+
+    // Where views and prints go: unless handed another, the registered default
+    // (report::defaultReportOutput), taken at the first view or print.
     void setReportOutput(std::unique_ptr<report::ReportOutput> output);
-    report::ReportOutput& reportOutput() { return *output_; }
+    report::ReportOutput& reportOutput();
 
     // Event handlers. FormShow runs when the window is about to be shown; the entry point
     // runs it itself first (prepareShow) so that its failure reaches the host.

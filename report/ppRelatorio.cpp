@@ -5,8 +5,8 @@
 #include "platform/reporting/Units.h"
 #include "report/AnomalyRule.h"
 #include "report/ReadingColumns.h"
-#include "report/TF_RMapaRegistroPHV6.h"
-#include "report/WindowControls.h"
+#include "report/RelatorioDataSets.h"
+#include "report/ReportSource.h"
 #include "session/DatabaseRoutines.h"
 
 #include <QColor>
@@ -83,11 +83,12 @@ bool writesZero(const QString& text) {
 
 } // namespace
 
-RelatorioLayout::RelatorioLayout(TF_RMapaRegistroPHV6& window)
-    : ppBDEPipeline1(window.DataSets.cds_Relatorio),
-      ppBDEPipeline2(window.DataSets.cds_RelatorioItem), ppBDEPipeline3(window.DataSets.CDS_Total),
-      ppBDEPipeline4(window.DataSets.CDS_Legenda), ppBDEPipeline5(window.DataSets.cds_lotes),
-      ppBDEPipeline6(window.DataSets.cdsLegendaAnomalias), window_(window) {
+RelatorioLayout::RelatorioLayout(ReportSource& source)
+    : ppBDEPipeline1(source.dataSets().cds_Relatorio),
+      ppBDEPipeline2(source.dataSets().cds_RelatorioItem),
+      ppBDEPipeline3(source.dataSets().CDS_Total), ppBDEPipeline4(source.dataSets().CDS_Legenda),
+      ppBDEPipeline5(source.dataSets().cds_lotes),
+      ppBDEPipeline6(source.dataSets().cdsLegendaAnomalias), source_(source) {
     ppRelatorio.setObjectName(QStringLiteral("ppRelatorio"));
     ppRelatorio.setPageSetup(PageSetup::a4(Orientation::Landscape));
     ppRelatorio.setDataPipeline(&ppBDEPipeline1);
@@ -482,12 +483,17 @@ void RelatorioLayout::buildSummary() {
 }
 
 QString RelatorioLayout::documentTitle() const {
-    // An archived file is found by its title: the register, the line and the day.
-    QStringList parts{window_.windowTitle()};
-    const QString linha = window_.DBLookupComboBoxLinha->currentText().trimmed();
-    if (!linha.isEmpty())
-        parts << linha;
-    const QDate date = window_.cxDateEditDataAbate->date();
+    // An archived file is found by its title: the register, the line and the day. The line
+    // is the selection's own (the main data set is open when a generation starts).
+    QStringList parts{source_.reportTitle()};
+    const db::DataSet& relatorio = source_.dataSets().cds_Relatorio;
+    if (relatorio.active() && !relatorio.isEmpty()) {
+        const QString linha =
+            relatorio.fieldByName(QStringLiteral("DESCRICAO_LINHA")).asString().trimmed();
+        if (!linha.isEmpty())
+            parts << linha;
+    }
+    const QDate date = source_.slaughterDate();
     if (date.isValid())
         parts << date.toString(QStringLiteral("dd/MM/yyyy"));
     return parts.join(QStringLiteral(" - "));
@@ -510,40 +516,41 @@ void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {
     }
     lotsOpening_.reset(); // every generation reads the lots afresh
     legendsStaged_ = false;
-    ppLblCamara->setCaption(window_.listaCamaraFiltro);
-    ppLblLote->setCaption(window_.listaLoteFiltro);
-    ppLblProcedencia->setCaption(window_.listaProcedenciaFiltro);
+    ppLblCamara->setCaption(source_.chambersCaption());
+    ppLblLote->setCaption(source_.lotsCaption());
+    ppLblProcedencia->setCaption(source_.destinationsCaption());
 }
 
 void RelatorioLayout::ppHeaderBand1BeforePrint(QObject*) {
-    ppSystemVariable1->setVisible(window_.ImprimiDataEmissao);
-    ppLabel7->setVisible(window_.ImprimiDataEmissao);
+    ppSystemVariable1->setVisible(source_.printsIssueDate());
+    ppLabel7->setVisible(source_.printsIssueDate());
 }
 
 void RelatorioLayout::ppGroupHeaderBand1BeforePrint(QObject*) {
     ppDBTextHoras->setVisible(!writesZero(
-        window_.DataSets.cds_Relatorio.fieldByName(QStringLiteral("TOTAL_HORAS")).asString()));
+        source_.dataSets().cds_Relatorio.fieldByName(QStringLiteral("TOTAL_HORAS")).asString()));
 
     // The header comes back on every continuation page; while it is still the same opening
     // of the same generation, the lots read for it are the ones to print again. A big
     // chamber runs to dozens of pages.
-    auto& relatorio = window_.DataSets.cds_Relatorio;
+    auto& relatorio = source_.dataSets().cds_Relatorio;
     const std::pair<double, double> opening{
         relatorio.fieldByName(QStringLiteral("id_historico_abertura_camara")).asFloat(),
         relatorio.fieldByName(QStringLiteral("id_camara")).asFloat()};
-    if (lotsOpening_ == opening && window_.DataSets.cds_lotes.active())
+    if (lotsOpening_ == opening && source_.dataSets().cds_lotes.active())
         return;
     lotsOpening_.reset();
-    window_.DataSets.abrirLotes(window_.filters());
+    source_.dataSets().abrirLotes(source_.filters());
     lotsOpening_ = opening;
 }
 
 void RelatorioLayout::ppDetailBand1BeforePrint(QObject*) {
-    window_.DataSets.abrirItensETotais(window_.filters());
+    source_.dataSets().abrirItensETotais(source_.filters());
 }
 
 void RelatorioLayout::ppDetailBand5BeforePrint(QObject*) {
-    if (temAnomalia(window_.DataSets.cds_RelatorioItem.fieldByName(QStringLiteral("ANOMALIAS"))
+    if (temAnomalia(source_.dataSets()
+                        .cds_RelatorioItem.fieldByName(QStringLiteral("ANOMALIAS"))
                         .asString())) {
         ppShape18->setBrushColor(Qt::red);
         ppDBText24->setFontColor(Qt::white);
@@ -554,17 +561,17 @@ void RelatorioLayout::ppDetailBand5BeforePrint(QObject*) {
 }
 
 void RelatorioLayout::ppSummaryBand2BeforePrint(QObject*) {
-    window_.PrepararLegendas();
+    source_.stageLegends();
     legendsStaged_ = true;
-    window_.DataSets.abrirLegenda();
+    source_.dataSets().abrirLegenda();
 }
 
 void RelatorioLayout::ppSummaryBand1BeforePrint(QObject*) {
-    window_.DataSets.abrirLegendaAnomalias();
+    source_.dataSets().abrirLegendaAnomalias();
     // A selection without a chamber staged no reasons of its own: the staged ones belong to
     // another view.
     ppSubReport5->setVisible(legendsStaged_ &&
-                             window_.DataSets.cdsLegendaAnomalias.recordCount() > 0);
+                             source_.dataSets().cdsLegendaAnomalias.recordCount() > 0);
 }
 
 } // namespace report

@@ -7,8 +7,6 @@
 #include <optional>
 #include <utility>
 
-class TF_RMapaRegistroPHV6;
-
 namespace rpt {
 class DBText;
 class Image;
@@ -20,17 +18,19 @@ class SystemVariable;
 
 namespace report {
 
+class ReportSource;
+
 // The pH register as it prints: the report `ppRelatorio`, its six pipelines over the window's
 // data sets and the band handlers that re-query them while pages are generated. It lives
 // as long as its window (the logo is fetched once per window) and reads the window's
-// fields and data sets at generation time, so one instance serves every view and print.
+// selection and data sets at generation time, so one instance serves every view and print.
 class RelatorioLayout {
 public:
-    explicit RelatorioLayout(TF_RMapaRegistroPHV6& window);
+    explicit RelatorioLayout(ReportSource& source);
     RelatorioLayout(const RelatorioLayout&) = delete;
     RelatorioLayout& operator=(const RelatorioLayout&) = delete;
 
-    TF_RMapaRegistroPHV6& window() const { return window_; }
+    ReportSource& source() const { return source_; }
 
     // Declared before the report: its components point at them.
     rpt::DataSetPipeline ppBDEPipeline1, ppBDEPipeline2, ppBDEPipeline3, ppBDEPipeline4,
@@ -73,7 +73,7 @@ private:
     void buildPageFooter();
     void buildSummary();
 
-    TF_RMapaRegistroPHV6& window_;
+    ReportSource& source_;
     // The opening (id, chamber) whose lots cds_lotes holds in this generation.
     std::optional<std::pair<double, double>> lotsOpening_;
     // Whether a chamber footer of this generation has staged the legend keys: until one has,

@@ -28,8 +28,8 @@ QByteArray readBlockFile(const QString& path) {
     return file.readAll();
 }
 
-QByteArray connectionBlock(bool demo, const QString& path, const char* program) {
-    return demo ? prepareDemo(program) : readBlockFile(path);
+QByteArray connectionBlock(bool demo, const QString& path, const char* program, bool demoMonth) {
+    return demo ? prepareDemo(program, demoMonth) : readBlockFile(path);
 }
 
 } // namespace apps

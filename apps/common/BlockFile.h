@@ -12,7 +12,9 @@ namespace apps {
 QByteArray readBlockFile(const QString& path);
 
 // The connection block a program was given: the demo's (prepared now, see prepareDemo) or
-// the file's. Throws std::runtime_error like the two it calls.
-QByteArray connectionBlock(bool demo, const QString& path, const char* program);
+// the file's; with demoMonth, the month demo's. Throws std::runtime_error like the two it
+// calls.
+QByteArray connectionBlock(bool demo, const QString& path, const char* program,
+                           bool demoMonth = false);
 
 } // namespace apps

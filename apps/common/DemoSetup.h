@@ -10,6 +10,8 @@ namespace apps {
 // role password reaches the module through this process's environment (R10_ROLE_PASSWORD),
 // which the module reads when its session is made, after this. program names the caller
 // in the one line this writes to standard error. Throws std::exception on failure.
-QByteArray prepareDemo(const char* program);
+// With month, the demo plant of a month of slaughter days (DemoOptions::month), in its own
+// file beside the other (demo-plant-month.db).
+QByteArray prepareDemo(const char* program, bool month = false);
 
 } // namespace apps

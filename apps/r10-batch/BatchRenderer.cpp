@@ -20,7 +20,9 @@ namespace {
 // writes each file asked for from the same open selection.
 class NonEmptyOutput : public report::ReportOutput {
 public:
-    NonEmptyOutput(const ExportChoices& files, const Progress& progress) {
+    NonEmptyOutput(const TF_RMapaRegistroPHV6& window, const ExportChoices& files,
+                   const Progress& progress)
+        : window_(window) {
         if (!files.pdf.isEmpty())
             pdf_ = std::make_unique<report::PdfFileOutput>(files.pdf, progress, files.pdfa);
         if (!files.xlsx.isEmpty())
@@ -30,30 +32,31 @@ public:
             sheets_.push_back(std::make_unique<exporting::SpreadsheetOutput>(
                 files.csv, exporting::SpreadsheetFormat::Csv));
     }
-    void preview(TF_RMapaRegistroPHV6& window) override {
-        openings_ = window.DataSets.cds_Relatorio.recordCount();
+    void preview(report::ReportSource& source) override {
+        openings_ = source.dataSets().cds_Relatorio.recordCount();
         if (openings_ == 0)
-            throw BatchError(kNothingToPrint,
-                             QStringLiteral("Nenhuma leitura de pH para a linha %1 no abate de "
-                                            "%2 com os filtros escolhidos; nenhum arquivo foi "
-                                            "gravado.")
-                                 .arg(window.DBLookupComboBoxLinha->currentText(),
-                                      window.cxDateEditDataAbate->date().toString(
-                                          QStringLiteral("dd/MM/yyyy"))));
+            throw BatchError(
+                kNothingToPrint,
+                QStringLiteral("Nenhuma leitura de pH para a linha %1 no abate de "
+                               "%2 com os filtros escolhidos; nenhum arquivo foi "
+                               "gravado.")
+                    .arg(window_.DBLookupComboBoxLinha->currentText(),
+                         source.slaughterDate().toString(QStringLiteral("dd/MM/yyyy"))));
         if (pdf_)
-            pdf_->preview(window);
+            pdf_->preview(source);
         for (const auto& sheet : sheets_) {
-            sheet->preview(window);
+            sheet->preview(source);
             readings_ = sheet->readingCount();
         }
     }
-    void print(TF_RMapaRegistroPHV6& window) override { preview(window); }
+    void print(report::ReportSource& source) override { preview(source); }
 
     int openings() const { return openings_; }
     int pages() const { return pdf_ ? pdf_->pageCount() : 0; }
     int readings() const { return readings_; }
 
 private:
+    const TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
     std::unique_ptr<report::PdfFileOutput> pdf_;
     std::vector<std::unique_ptr<exporting::SpreadsheetOutput>> sheets_;
     int openings_ = 0;
@@ -131,7 +134,7 @@ RenderResult render(const ReportChoices& choices, const ExportChoices& files,
     window.edtLote->setPlainText(choices.lots.join(QLatin1Char('\n')));
     window.edtCamara->setPlainText(choices.chambers.join(QLatin1Char('\n')));
 
-    auto output = std::make_unique<NonEmptyOutput>(files, progress);
+    auto output = std::make_unique<NonEmptyOutput>(window, files, progress);
     NonEmptyOutput& written = *output;
     window.setReportOutput(std::move(output));
     window.B_VisualizaClick(window.B_Visualiza);

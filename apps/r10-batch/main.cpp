@@ -4,6 +4,7 @@
 #include "apps/common/BlockFile.h"
 #include "apps/r10-batch/BatchRenderer.h"
 #include "apps/r10-batch/ExportChoices.h"
+#include "apps/r10-batch/SummaryChoices.h"
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     parser.addOptions({blockOption, demoOption, companyOption, lineOption, dateOption,
                        situationOption, destinationsOption, lotsOption, chambersOption});
     batch::addExportOptions(parser);
+    const batch::SummaryOptions summaryOptions;
+    parser.addOptions(summaryOptions.all());
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(batch::kBadChoice, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -108,8 +111,11 @@ int main(int argc, char** argv) {
         return fail(
             batch::kBadChoice,
             QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
-    if (parser.isSet(blockOption) == parser.isSet(demoOption))
-        return fail(batch::kBadChoice, QStringLiteral("give either --block FILE or --demo"));
+    const bool demo = parser.isSet(demoOption) || parser.isSet(summaryOptions.demoMonth);
+    if (parser.isSet(blockOption) == demo ||
+        (parser.isSet(demoOption) && parser.isSet(summaryOptions.demoMonth)))
+        return fail(batch::kBadChoice,
+                    QStringLiteral("give either --block FILE, --demo or --demo-month"));
     batch::ExportChoices files;
     if (const auto bad = batch::readExportOptions(parser, files))
         return fail(batch::kBadChoice, *bad);
@@ -149,13 +155,26 @@ int main(int argc, char** argv) {
     for (const QString& v : parser.values(chambersOption))
         choices.chambers << batch::splitListOption(v);
 
+    std::optional<summary::SummaryChoices> summaryChoices;
+    try {
+        summaryChoices =
+            batch::summaryChoicesFrom(parser, summaryOptions, choices, parser.isSet(dateOption));
+    } catch (const batch::BatchError& e) {
+        return fail(e.code(), QString::fromUtf8(e.what()));
+    }
+    // The summary is a PDF of its own: the register's other files do not describe it.
+    if (summaryChoices &&
+        (files.pdf.isEmpty() || files.pdfa || !files.xlsx.isEmpty() || !files.csv.isEmpty()))
+        return fail(batch::kBadChoice,
+                    QStringLiteral("the summary takes only --out FILE.pdf (not --pdfa, --xlsx "
+                                   "or --csv)"));
+
     QByteArray block;
     try {
-        block =
-            apps::connectionBlock(parser.isSet(demoOption), parser.value(blockOption), "r10-batch");
+        block = apps::connectionBlock(demo, parser.value(blockOption), "r10-batch",
+                                      parser.isSet(summaryOptions.demoMonth));
     } catch (const std::exception& e) {
-        return fail(parser.isSet(demoOption) ? batch::kFailed : batch::kBadChoice,
-                    QString::fromUtf8(e.what()));
+        return fail(demo ? batch::kFailed : batch::kBadChoice, QString::fromUtf8(e.what()));
     }
 
     host::Module& module = host::Module::instance();
@@ -167,6 +186,16 @@ int main(int argc, char** argv) {
         connection.open();
         if (company)
             host::setEmpresa(connection, *company);
+        if (summaryChoices) {
+            const batch::SummaryResult result =
+                batch::renderSummaryToPdf(*summaryChoices, files.pdf, terminalProgress());
+            endProgressLine();
+            std::fprintf(stdout, "%s: %d page(s), %d line(s), %d half carcass(es)\n",
+                         files.pdf.toLocal8Bit().constData(), result.pages, result.lines,
+                         result.halves);
+            module.unload();
+            return batch::kOk;
+        }
         const batch::RenderResult result = batch::render(choices, files, terminalProgress());
         endProgressLine();
         if (!files.pdf.isEmpty())

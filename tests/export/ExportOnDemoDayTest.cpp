@@ -12,7 +12,9 @@
 #include "platform/reporting/Report.h"
 #include "platform/reporting/viewer/Viewer.h"
 #include "platform/ui/Application.h"
+#include "report/LayoutOutput.h"
 #include "report/ReportOutput.h"
+#include "report/ReportSource.h"
 #include "report/TF_RMapaRegistroPHV6.h"
 #include "report/WindowControls.h"
 #include "report/ppRelatorio.h"
@@ -52,29 +54,31 @@ struct Written {
 
 class WritingOutput : public report::ReportOutput {
 public:
-    WritingOutput(QString dir, Written* written) : dir_(std::move(dir)), written_(written) {}
-    void preview(TF_RMapaRegistroPHV6& window) override {
-        written_->layout = std::make_unique<report::RelatorioLayout>(window);
+    WritingOutput(QString dir, const TF_RMapaRegistroPHV6& window, Written* written)
+        : dir_(std::move(dir)), window_(window), written_(written) {}
+    void preview(report::ReportSource& source) override {
+        written_->layout = std::make_unique<report::RelatorioLayout>(source);
         const rpt::Document& doc = written_->layout->ppRelatorio.generate();
         written_->document = &doc;
-        written_->openings = window.DataSets.cds_Relatorio.recordCount();
-        written_->lineName = window.DBLookupComboBoxLinha->currentText();
+        auto& main = source.dataSets().cds_Relatorio;
+        written_->openings = main.recordCount();
+        written_->lineName = window_.DBLookupComboBoxLinha->currentText();
         rpt::exportPdf(doc, dir_ + QStringLiteral("/plain.pdf"));
         rpt::exportPdf(doc, dir_ + QStringLiteral("/archival.pdf"), {}, {},
                        rpt::PdfFlavour::ArchivalA1b);
-        exporting::writeSpreadsheet(window, dir_ + QStringLiteral("/R10.xlsx"),
+        exporting::writeSpreadsheet(source, dir_ + QStringLiteral("/R10.xlsx"),
                                     exporting::SpreadsheetFormat::Xlsx);
-        exporting::writeSpreadsheet(window, dir_ + QStringLiteral("/R10.csv"),
+        exporting::writeSpreadsheet(source, dir_ + QStringLiteral("/R10.csv"),
                                     exporting::SpreadsheetFormat::Csv);
-        window.DataSets.cds_Relatorio.setRecNo(1);
+        main.setRecNo(1);
         written_->firstOpening =
-            window.DataSets.cds_Relatorio.fieldByName(QStringLiteral("DATA_ABERTURA_CAMARA"))
-                .asDateTime();
+            main.fieldByName(QStringLiteral("DATA_ABERTURA_CAMARA")).asDateTime();
     }
-    void print(TF_RMapaRegistroPHV6& window) override { preview(window); }
+    void print(report::ReportSource& source) override { preview(source); }
 
 private:
     QString dir_;
+    const TF_RMapaRegistroPHV6& window_;
     Written* written_;
 };
 
@@ -154,7 +158,7 @@ protected:
     }
     // One view of the window writes every file.
     void writeAll() {
-        window->setReportOutput(std::make_unique<WritingOutput>(dir.path(), &written));
+        window->setReportOutput(std::make_unique<WritingOutput>(dir.path(), *window, &written));
         window->B_VisualizaClick(window->B_Visualiza);
         ASSERT_NE(written.document, nullptr);
         ASSERT_GT(written.openings, 1);
@@ -372,7 +376,9 @@ TEST_F(ExportOnDemoDay, TheArchivalPdfIdentifiesItselfAndLooksLikeThePlainOne) {
 // The preview's save to file offers the spreadsheets beside PDF and archive, as the module
 // sets its windows up: choosing the workbook writes the selection the preview shows.
 TEST_F(ExportOnDemoDay, ThePreviewSavesTheSelectionAsAWorkbook) {
-    window->setReportOutput(report::defaultReportOutput(exporting::spreadsheetExports(*window)));
+    // As the module registers it at start-up.
+    report::registerLayoutOutput(exporting::spreadsheetExports);
+    window->setReportOutput(report::defaultReportOutput());
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

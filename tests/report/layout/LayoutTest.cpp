@@ -2,6 +2,7 @@
 #include "platform/reporting/Components.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Units.h"
+#include "report/LayoutOutput.h"
 #include "report/WindowControls.h"
 #include "report/ppRelatorio.h"
 #include "tests/report/window/WindowFixture.h"
@@ -74,6 +75,7 @@ class Layout : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
+        report::registerLayoutOutput();
         addSecondChamber(session.plant.db());
         session.sync(session.block());
     }

@@ -76,11 +76,11 @@ struct RecordingOutput : report::ReportOutput {
         return QApplication::overrideCursor() &&
                QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     }
-    void preview(TF_RMapaRegistroPHV6& w) override {
-        calls->push_back({true, w.DataSets.cds_Relatorio.recordCount(), waiting()});
+    void preview(report::ReportSource& s) override {
+        calls->push_back({true, s.dataSets().cds_Relatorio.recordCount(), waiting()});
     }
-    void print(TF_RMapaRegistroPHV6& w) override {
-        calls->push_back({false, w.DataSets.cds_Relatorio.recordCount(), waiting()});
+    void print(report::ReportSource& s) override {
+        calls->push_back({false, s.dataSets().cds_Relatorio.recordCount(), waiting()});
     }
 };
 

@@ -289,6 +289,53 @@ TEST_F(Window, ViewAndPrintStageTheListsAndOpenTheMainDataSet) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// Without an output of its own, a window takes the registered default at its first view;
+// a window created before the registration still finds it.
+TEST_F(Window, WithoutAnOutputOfItsOwnTheWindowTakesTheRegisteredDefault) {
+    show();
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->DBLookupComboBoxLinha->setKeyValue(70);
+    window->setReportOutput(nullptr);
+    std::vector<RecordingOutput::Call> defaultCalls;
+    int made = 0;
+    report::setDefaultReportOutput([&] {
+        ++made;
+        return std::make_unique<RecordingOutput>(&defaultCalls);
+    });
+    struct Unregister {
+        ~Unregister() { report::setDefaultReportOutput({}); }
+    } unregister;
+    ui::MessageRecorder messages;
+    window->B_Visualiza->click();
+    window->B_Imprime->click();
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(outputCalls.empty());
+    ASSERT_EQ(defaultCalls.size(), 2u);
+    EXPECT_TRUE(defaultCalls[0].preview);
+    EXPECT_FALSE(defaultCalls[1].preview);
+    EXPECT_EQ(defaultCalls[0].relatorioRows, 1);
+    EXPECT_EQ(made, 1); // one output serves the window's views and prints
+}
+
+// The printed register reads the window's selection and header texts through its source.
+TEST_F(Window, TheReportSourceIsTheWindowsSelection) {
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->edtLote->setPlainText(QStringLiteral("3\n4"));
+    window->CarregarFiltroLote();
+    window->CarregarFiltroCamara();
+    window->ImprimiDataEmissao = true;
+    report::ReportSource& source = *window;
+    EXPECT_EQ(&source.dataSets(), &window->DataSets);
+    EXPECT_EQ(source.slaughterDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(source.reportTitle(), QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
+    EXPECT_TRUE(source.printsIssueDate());
+    EXPECT_EQ(source.lotsCaption(), QStringLiteral("3, 4"));
+    EXPECT_EQ(source.chambersCaption(), QStringLiteral("<Todas>"));
+    EXPECT_TRUE(source.filters().filtrarLote);
+    EXPECT_FALSE(source.filters().filtrarCamara);
+    EXPECT_EQ(source.dialogParent(), window.get());
+}
+
 TEST_F(Window, TheWaitCursorShowsWhileTheDataSetsOpen) {
     show();
     window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));

@@ -1,0 +1,141 @@
+#include "summary/SummaryStatements.h"
+
+namespace summary {
+
+namespace {
+
+// The lines of the register's line list: active slaughter lines of companies the session's
+// user may see. Evaluated once, not per half carcass.
+const char* const kLines = R"(
+   AND H.ID_LINHA_PRODUCAO IN (SELECT LP.ID_LINHA_PRODUCAO
+                                 FROM ZERIM_PCP.LINHA_PRODUCAO LP,
+                                      ZERIM_FIS.EMPRESA EP
+                                WHERE LP.CODIGO_EMPRESA = EP.CODIGO_EMPRESA
+                                  AND LP.ATIVA = 1
+                                  AND LP.TIPO_PROCESSO = 'M'
+                                  AND ZERIM.PERMISSAO_EMPRESA(EP.CODIGO_EMPRESA) = 1))";
+
+// The half carcasses of the period, as the register selects those of one day.
+const char* const kSelection = R"(
+  FROM ZERIM_PEC.HISTORICO_ABERTURA_CAMARA H,
+       ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI,
+       ZERIM_PEC.REGISTRO_ABATE R,
+       ZERIM_PEC.LOTE_ABATE LO,
+       ZERIM_PEC.DESTINO_ABATE DA,
+       ZERIM_PCP.LINHA_PRODUCAO L,
+       ZERIM_MAT.CAMARA C
+ WHERE H.ID_LINHA_PRODUCAO = L.ID_LINHA_PRODUCAO
+   AND H.ID_CAMARA = C.ID_CAMARA
+   AND H.DATA_ABATE BETWEEN :DATA_INICIO AND :DATA_FIM
+   AND ((:ID_LINHA_PRODUCAO = 0) OR (H.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO))
+   AND H.ID_HISTORICO_ABERTURA_CAMARA = HI.ID_HISTORICO_ABERTURA_CAMARA
+   AND R.ID_REGISTRO_ABATE = HI.ID_REGISTRO_ABATE
+   AND LO.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+   AND HI.BANDA IN (1, 2)
+   AND DA.ID_DESTINO_ABATE = NVL(DECODE(HI.BANDA, 1, R.PROCEDENCIA_PH,
+                                        NVL(R.PROCEDENCIA_PH_B, R.PROCEDENCIA_PH)),
+                                 LO.ID_DESTINO_ABATE)
+   AND (
+        ((:SITUACAO = 0) AND (R.RESULTADO_CLASSIFICACAO = 'EX'))
+        OR
+        ((:SITUACAO = 1) AND (R.RESULTADO_CLASSIFICACAO <> 'EX'))
+        OR
+        (:SITUACAO = 2)
+       )
+   AND C.ATIVO = 1
+   AND C.TIPO_CAMARA = 'C')";
+
+QString selection() {
+    return QString::fromLatin1(kSelection) + QString::fromLatin1(kLines);
+}
+
+} // namespace
+
+QString dailyFiguresStatement() {
+    return QStringLiteral(R"(SELECT /*PRG#8431*/
+       H.ID_LINHA_PRODUCAO,
+       L.DESCRICAO DESCRICAO_LINHA,
+       DECODE(L.CODIGO_EMPRESA, ZERIM.PKG_ZERIM.GET_EMPRESA, 1, 2) CAMPO_ORDEM,
+       H.ID_CAMARA,
+       C.NUMERO_CAMARA||' - '||C.DESCRICAO DESCRICAO_CAMARA,
+       H.DATA_ABATE,
+       COUNT(*) MEIAS_CARCACAS,
+       SUM(DECODE(HI.RESULTADO_CLASSIFICACAO, 'EX', 0, 1)) NAO_CONFORMES,
+       COUNT(HI.VALOR_PH) LEITURAS,
+       SUM(HI.VALOR_PH) SOMA_PH,
+       SUM(HI.VALOR_PH * HI.VALOR_PH) SOMA_QUADRADOS_PH)") +
+           selection() + QStringLiteral(R"(
+ GROUP BY H.ID_LINHA_PRODUCAO, L.DESCRICAO, L.CODIGO_EMPRESA, H.ID_CAMARA, C.NUMERO_CAMARA,
+          C.DESCRICAO, H.DATA_ABATE
+ ORDER BY CAMPO_ORDEM, DESCRICAO_LINHA, H.ID_LINHA_PRODUCAO, DESCRICAO_CAMARA, H.ID_CAMARA,
+          H.DATA_ABATE)");
+}
+
+QString legendRangesStatement() {
+    return QStringLiteral(R"(SELECT /*PRG#8431*/
+       X.ID_LINHA_PRODUCAO,
+       X.ID_CAMARA,
+       X.DATA_ABATE,
+       A.ID_DESTINO_ABATE,
+       A.SIGLA,
+       A.CLASSIFICACAO_RASTREABILIDADE,
+       SUM(CASE WHEN (DECODE(X.MATURACAO, 0, A.MINIMO_PH, A.MINIMO_PH_MATURADO) IS NULL
+                      OR X.VALOR_PH >= DECODE(X.MATURACAO, 0, A.MINIMO_PH, A.MINIMO_PH_MATURADO))
+                 AND (DECODE(X.MATURACAO, 0, A.LIMITE_PH, A.LIMITE_PH_MATURADO) IS NULL
+                      OR X.VALOR_PH <= DECODE(X.MATURACAO, 0, A.LIMITE_PH, A.LIMITE_PH_MATURADO))
+                THEN X.QTDE ELSE 0 END) NA_FAIXA,
+       SUM(DECODE(X.ID_DESTINO_ABATE, A.ID_DESTINO_ABATE, X.QTDE, 0)) DO_DESTINO
+  FROM (SELECT H.ID_LINHA_PRODUCAO,
+               H.ID_CAMARA,
+               H.DATA_ABATE,
+               H.MATURACAO,
+               HI.VALOR_PH,
+               HI.ID_DESTINO_ABATE,
+               COUNT(*) QTDE)") +
+           selection() + QStringLiteral(R"(
+           AND HI.VALOR_PH IS NOT NULL
+         GROUP BY H.ID_LINHA_PRODUCAO, H.ID_CAMARA, H.DATA_ABATE, H.MATURACAO, HI.VALOR_PH,
+                  HI.ID_DESTINO_ABATE) X,
+       ZERIM_PEC.DESTINO_ABATE A
+ WHERE A.CLASSIFICACAO_RASTREABILIDADE IS NOT NULL
+   AND (A.MINIMO_PH IS NOT NULL OR A.LIMITE_PH IS NOT NULL
+        OR A.MINIMO_PH_MATURADO IS NOT NULL OR A.LIMITE_PH_MATURADO IS NOT NULL)
+ GROUP BY X.ID_LINHA_PRODUCAO, X.ID_CAMARA, X.DATA_ABATE, A.ID_DESTINO_ABATE, A.SIGLA,
+          A.CLASSIFICACAO_RASTREABILIDADE
+ ORDER BY X.ID_LINHA_PRODUCAO, A.CLASSIFICACAO_RASTREABILIDADE, A.SIGLA)");
+}
+
+QString legendTextsStatement() {
+    return QStringLiteral(R"(SELECT /*PRG#8431*/
+       A.ID_DESTINO_ABATE,
+       A.SIGLA||' - '||A.DESCRICAO DESCRICAO,
+       CASE WHEN (A.MINIMO_PH IS NOT NULL) AND (A.LIMITE_PH IS NOT NULL) THEN
+                 '>= '||to_char(A.MINIMO_PH, 'FM999G999G999D90')||' E <= '||to_char(A.LIMITE_PH, 'FM999G999G999D90')
+            WHEN (A.MINIMO_PH IS NOT NULL) THEN
+                 '>= '||to_char(A.MINIMO_PH, 'FM999G999G999D90')
+            WHEN (A.LIMITE_PH IS NOT NULL) THEN
+                 '<= '||to_char(A.LIMITE_PH, 'FM999G999G999D90')
+       END PH,
+       CASE WHEN (A.MINIMO_PH_MATURADO IS NOT NULL) AND (A.LIMITE_PH_MATURADO IS NOT NULL) THEN
+                 '>= '||to_char(A.MINIMO_PH_MATURADO, 'FM999G999G999D90')||' E <= '||to_char(A.LIMITE_PH_MATURADO, 'FM999G999G999D90')
+            WHEN (A.MINIMO_PH_MATURADO IS NOT NULL) THEN
+                 '>= '||to_char(A.MINIMO_PH_MATURADO, 'FM999G999G999D90')
+            WHEN (A.LIMITE_PH_MATURADO IS NOT NULL) THEN
+                 '<= '||to_char(A.LIMITE_PH_MATURADO, 'FM999G999G999D90')
+       END PH_MATURADO
+  FROM ZERIM_PEC.DESTINO_ABATE A
+ WHERE A.CLASSIFICACAO_RASTREABILIDADE IS NOT NULL)");
+}
+
+QString phDistributionStatement() {
+    return QStringLiteral(R"(SELECT /*PRG#8431*/
+       H.ID_LINHA_PRODUCAO,
+       HI.VALOR_PH,
+       COUNT(*) QTDE)") +
+           selection() + QStringLiteral(R"(
+   AND HI.VALOR_PH IS NOT NULL
+ GROUP BY H.ID_LINHA_PRODUCAO, HI.VALOR_PH
+ ORDER BY H.ID_LINHA_PRODUCAO, HI.VALOR_PH)");
+}
+
+} // namespace summary
