@@ -1,5 +1,6 @@
 #include "host/Module.h"
 
+#include "export/SpreadsheetOutput.h"
 #include "platform/db/Error.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/ui/Application.h"
@@ -40,7 +41,8 @@ void Module::load() {
         return;
     loaded_ = true;
     session::registerDrivers();
-    report::registerLayoutOutput();
+    // The preview's save to file also writes the selection as a spreadsheet.
+    report::registerLayoutOutput(exporting::spreadsheetExports);
     // The search dialog is a window and Qt needs its application object (and on X11 a
     // display) for that, so it is created when a picker first needs it, not here.
     library_ = std::make_unique<session::TGlobal_Library>();

@@ -6,6 +6,7 @@
 #include "report/ppRelatorio.h"
 
 #include <memory>
+#include <utility>
 
 namespace report {
 
@@ -15,6 +16,7 @@ namespace {
 // on first use and kept for the window's lifetime (the logo is fetched once per window).
 class LayoutOutput : public ReportOutput {
 public:
+    explicit LayoutOutput(FileExportsFor exports) : exports_(std::move(exports)) {}
     void preview(ReportSource& source) override {
         RelatorioLayout& layout = layoutFor(source);
         TCF_Preview7 preview(source.dialogParent());
@@ -26,18 +28,23 @@ public:
 
 private:
     RelatorioLayout& layoutFor(ReportSource& source) {
-        if (!layout_ || &layout_->source() != &source)
+        if (!layout_ || &layout_->source() != &source) {
             layout_ = std::make_unique<RelatorioLayout>(source);
+            if (exports_)
+                layout_->ppRelatorio.outputOptions().exports = exports_(source);
+        }
         return *layout_;
     }
 
+    FileExportsFor exports_;
     std::unique_ptr<RelatorioLayout> layout_;
 };
 
 } // namespace
 
-void registerLayoutOutput() {
-    setDefaultReportOutput([] { return std::make_unique<LayoutOutput>(); });
+void registerLayoutOutput(FileExportsFor exports) {
+    setDefaultReportOutput(
+        [exports = std::move(exports)] { return std::make_unique<LayoutOutput>(exports); });
 }
 
 } // namespace report

@@ -7,8 +7,8 @@
 
 namespace report {
 
-PdfFileOutput::PdfFileOutput(QString fileName, Progress progress)
-    : fileName_(std::move(fileName)), progress_(std::move(progress)) {}
+PdfFileOutput::PdfFileOutput(QString fileName, Progress progress, bool archival)
+    : fileName_(std::move(fileName)), progress_(std::move(progress)), archival_(archival) {}
 
 PdfFileOutput::~PdfFileOutput() = default;
 
@@ -27,7 +27,8 @@ void PdfFileOutput::write(ReportSource& source) {
     const rpt::Document& document = report.generate();
 
     // Written whole or not at all: a failed write keeps the register filed before.
-    rpt::exportPdf(document, fileName_, {}, progress_);
+    rpt::exportPdf(document, fileName_, {}, progress_,
+                   archival_ ? rpt::PdfFlavour::ArchivalA1b : rpt::PdfFlavour::Plain);
     pageCount_ = document.pageCount();
 }
 

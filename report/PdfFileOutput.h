@@ -16,7 +16,8 @@ class RelatorioLayout;
 class PdfFileOutput : public ReportOutput {
 public:
     using Progress = std::function<void(const QString&)>;
-    explicit PdfFileOutput(QString fileName, Progress progress = {});
+    // archival: PDF/A-1b (the same pages, identified and self-contained for archiving).
+    explicit PdfFileOutput(QString fileName, Progress progress = {}, bool archival = false);
     ~PdfFileOutput() override;
 
     void preview(ReportSource& source) override { write(source); }
@@ -30,6 +31,7 @@ private:
 
     QString fileName_;
     Progress progress_;
+    bool archival_;
     std::unique_ptr<RelatorioLayout> layout_;
     int pageCount_ = 0;
 };

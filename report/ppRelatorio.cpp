@@ -3,6 +3,8 @@
 #include "platform/reporting/Band.h"
 #include "platform/reporting/Components.h"
 #include "platform/reporting/Units.h"
+#include "report/AnomalyRule.h"
+#include "report/ReadingColumns.h"
 #include "report/RelatorioDataSets.h"
 #include "report/ReportSource.h"
 #include "session/DatabaseRoutines.h"
@@ -10,6 +12,7 @@
 #include <QColor>
 #include <QDate>
 #include <QImage>
+#include <QStringList>
 #include <exception>
 #include <string_view>
 
@@ -62,13 +65,6 @@ Line* rule(Band* band, const QString& name, double x, double y, double w, double
     return l;
 }
 
-struct ReadingColumn {
-    const char* caption;
-    double width;
-    const char* field;
-    HAlign align;
-};
-
 // The hours come as text ("00:00" for a span of none), which the engine's blank-when-zero
 // leaves alone: a text that writes no digit but 0 is a zero.
 bool writesZero(const QString& text) {
@@ -84,17 +80,6 @@ bool writesZero(const QString& text) {
     }
     return digit;
 }
-
-const ReadingColumn kReadingColumns[] = {
-    {"Lote", 6.9, "LOTE", HAlign::Right},
-    {"Seq.", 8.2, "SEQUENCIAL", HAlign::Center},
-    {"Banda", 8.7, "BANDA", HAlign::Center},
-    {"Habilitação", 15.9, "PROCEDENCIA", HAlign::Center},
-    {"SISBOV", 19.8, "NUMERO_DIA", HAlign::Center},
-    {"pH", 8.5, "VALOR_PH", HAlign::Right},
-    {"Conforme Para", 55.8, "STATUS", HAlign::Center},
-    {"Motivo Descla-\nssificação", 19.6, "ANOMALIAS", HAlign::Center},
-};
 
 } // namespace
 
@@ -280,7 +265,7 @@ void RelatorioLayout::buildDetail() {
     row->setBeforePrint([this](QObject* s) { ppDetailBand5BeforePrint(s); });
 
     double x = 0;
-    for (const ReadingColumn& c : kReadingColumns) {
+    for (const ReadingColumn& c : readingColumns()) {
         const QString name = QString::fromLatin1(c.field);
         const bool anomalies = std::string_view(c.field) == "ANOMALIAS";
         box(colHeader, QStringLiteral("ppShapeCab_%1").arg(name), x, 0, c.width, 7.1);
@@ -498,11 +483,20 @@ void RelatorioLayout::buildSummary() {
 }
 
 QString RelatorioLayout::documentTitle() const {
+    // An archived file is found by its title: the register, the line and the day. The line
+    // is the selection's own (the main data set is open when a generation starts).
+    QStringList parts{source_.reportTitle()};
+    const db::DataSet& relatorio = source_.dataSets().cds_Relatorio;
+    if (relatorio.active() && !relatorio.isEmpty()) {
+        const QString linha =
+            relatorio.fieldByName(QStringLiteral("DESCRICAO_LINHA")).asString().trimmed();
+        if (!linha.isEmpty())
+            parts << linha;
+    }
     const QDate date = source_.slaughterDate();
-    const QString title = source_.reportTitle();
-    return date.isValid()
-               ? title + QStringLiteral(" - ") + date.toString(QStringLiteral("dd/MM/yyyy"))
-               : title;
+    if (date.isValid())
+        parts << date.toString(QStringLiteral("dd/MM/yyyy"));
+    return parts.join(QStringLiteral(" - "));
 }
 
 void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {
@@ -555,12 +549,9 @@ void RelatorioLayout::ppDetailBand1BeforePrint(QObject*) {
 }
 
 void RelatorioLayout::ppDetailBand5BeforePrint(QObject*) {
-    const bool anomaly = !source_.dataSets()
-                              .cds_RelatorioItem.fieldByName(QStringLiteral("ANOMALIAS"))
-                              .asString()
-                              .trimmed()
-                              .isEmpty();
-    if (anomaly) {
+    if (temAnomalia(source_.dataSets()
+                        .cds_RelatorioItem.fieldByName(QStringLiteral("ANOMALIAS"))
+                        .asString())) {
         ppShape18->setBrushColor(Qt::red);
         ppDBText24->setFontColor(Qt::white);
     } else {

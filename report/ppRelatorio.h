@@ -56,7 +56,7 @@ public:
 
     // Band handlers.
     void ppRelatorioBeforePrint(QObject* Sender);
-    // "R10 - Registro de pH em Meias Carcaças - dd/mm/yyyy": the title documents carry.
+    // "R10 - Registro de pH em Meias Carcaças - <line> - dd/mm/yyyy": the title documents carry.
     QString documentTitle() const;
     void ppHeaderBand1BeforePrint(QObject* Sender);
     void ppGroupHeaderBand1BeforePrint(QObject* Sender);

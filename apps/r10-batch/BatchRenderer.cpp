@@ -1,5 +1,6 @@
 #include "apps/r10-batch/BatchRenderer.h"
 
+#include "export/SpreadsheetOutput.h"
 #include "report/IntegerText.h"
 #include "report/PdfFileOutput.h"
 #include "report/TF_RMapaRegistroPHV6.h"
@@ -8,18 +9,29 @@
 #include <QPlainTextEdit>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace batch {
 
 namespace {
 
 // Stops the window's view before anything is written when the selection has no opening:
-// an empty register filed by a scheduler would look like a day without readings.
-class NonEmptyPdfOutput : public report::ReportOutput {
+// an empty register filed by a scheduler would look like a day without readings. Otherwise
+// writes each file asked for from the same open selection.
+class NonEmptyOutput : public report::ReportOutput {
 public:
-    NonEmptyPdfOutput(const TF_RMapaRegistroPHV6& window, const QString& fileName,
-                      const Progress& progress)
-        : window_(window), pdf_(fileName, progress) {}
+    NonEmptyOutput(const TF_RMapaRegistroPHV6& window, const ExportChoices& files,
+                   const Progress& progress)
+        : window_(window) {
+        if (!files.pdf.isEmpty())
+            pdf_ = std::make_unique<report::PdfFileOutput>(files.pdf, progress, files.pdfa);
+        if (!files.xlsx.isEmpty())
+            sheets_.push_back(std::make_unique<exporting::SpreadsheetOutput>(
+                files.xlsx, exporting::SpreadsheetFormat::Xlsx));
+        if (!files.csv.isEmpty())
+            sheets_.push_back(std::make_unique<exporting::SpreadsheetOutput>(
+                files.csv, exporting::SpreadsheetFormat::Csv));
+    }
     void preview(report::ReportSource& source) override {
         openings_ = source.dataSets().cds_Relatorio.recordCount();
         if (openings_ == 0)
@@ -30,17 +42,25 @@ public:
                                "gravado.")
                     .arg(window_.DBLookupComboBoxLinha->currentText(),
                          source.slaughterDate().toString(QStringLiteral("dd/MM/yyyy"))));
-        pdf_.preview(source);
+        if (pdf_)
+            pdf_->preview(source);
+        for (const auto& sheet : sheets_) {
+            sheet->preview(source);
+            readings_ = sheet->readingCount();
+        }
     }
     void print(report::ReportSource& source) override { preview(source); }
 
     int openings() const { return openings_; }
-    int pages() const { return pdf_.pageCount(); }
+    int pages() const { return pdf_ ? pdf_->pageCount() : 0; }
+    int readings() const { return readings_; }
 
 private:
     const TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
-    report::PdfFileOutput pdf_;
+    std::unique_ptr<report::PdfFileOutput> pdf_;
+    std::vector<std::unique_ptr<exporting::SpreadsheetOutput>> sheets_;
     int openings_ = 0;
+    int readings_ = 0;
 };
 
 QString availableLines(TF_RMapaRegistroPHV6& window) {
@@ -88,6 +108,13 @@ void checkIntegers(const QStringList& entries, const char* option) {
 
 RenderResult renderToPdf(const ReportChoices& choices, const QString& fileName,
                          const Progress& progress) {
+    ExportChoices files;
+    files.pdf = fileName;
+    return render(choices, files, progress);
+}
+
+RenderResult render(const ReportChoices& choices, const ExportChoices& files,
+                    const Progress& progress) {
     if (choices.situation < 0 || choices.situation > 2)
         throw BatchError(kBadChoice, QStringLiteral("Situação inválida: %1 (0 Conforme, 1 Não "
                                                     "Conforme, 2 Todas).")
@@ -107,11 +134,11 @@ RenderResult renderToPdf(const ReportChoices& choices, const QString& fileName,
     window.edtLote->setPlainText(choices.lots.join(QLatin1Char('\n')));
     window.edtCamara->setPlainText(choices.chambers.join(QLatin1Char('\n')));
 
-    auto output = std::make_unique<NonEmptyPdfOutput>(window, fileName, progress);
-    NonEmptyPdfOutput& pdf = *output;
+    auto output = std::make_unique<NonEmptyOutput>(window, files, progress);
+    NonEmptyOutput& written = *output;
     window.setReportOutput(std::move(output));
     window.B_VisualizaClick(window.B_Visualiza);
-    return RenderResult{pdf.pages(), pdf.openings()};
+    return RenderResult{written.pages(), written.openings(), written.readings()};
 }
 
 } // namespace batch

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/r10-batch/ExportChoices.h"
 #include "apps/r10-batch/ReportChoices.h"
 
 #include <QString>
@@ -28,8 +29,9 @@ private:
 };
 
 struct RenderResult {
-    int pages = 0;
+    int pages = 0;    // of the PDF (0 when none was asked for)
     int openings = 0; // chamber openings printed
+    int readings = 0; // readings in the spreadsheets (0 when none was asked for)
 };
 
 using Progress = std::function<void(const QString&)>;
@@ -41,5 +43,10 @@ using Progress = std::function<void(const QString&)>;
 // BatchError for bad choices and an empty selection; other failures raise what they raise.
 RenderResult renderToPdf(const ReportChoices& choices, const QString& fileName,
                          const Progress& progress = {});
+
+// The same run into every file the export choices name: the PDF (plain or PDF/A-1b) and the
+// spreadsheets, all from one view of the window. Nothing is written for an empty selection.
+RenderResult render(const ReportChoices& choices, const ExportChoices& files,
+                    const Progress& progress = {});
 
 } // namespace batch

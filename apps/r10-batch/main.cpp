@@ -3,6 +3,7 @@
 // the report window's choices from the command line and runs the window's view into a file.
 #include "apps/common/BlockFile.h"
 #include "apps/r10-batch/BatchRenderer.h"
+#include "apps/r10-batch/ExportChoices.h"
 #include "apps/r10-batch/SummaryChoices.h"
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Renders the R10 pH register (Registro de pH em Meias Carcaças) to a PDF file."));
+        "Renders the R10 pH register (Registro de pH em Meias Carcaças) to a PDF file "
+        "(or PDF/A-1b) and to spreadsheets."));
     parser.addHelpOption();
     const QCommandLineOption blockOption(
         QStringLiteral("block"), QStringLiteral("Connection block file."), QStringLiteral("file"));
@@ -94,11 +96,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption chambersOption(
         QStringLiteral("chambers"),
         QStringLiteral("Chamber codes, separated by commas (repeatable)."), QStringLiteral("list"));
-    const QCommandLineOption outOption(QStringLiteral("out"),
-                                       QStringLiteral("PDF file to write (replaced if it exists)."),
-                                       QStringLiteral("file"));
     parser.addOptions({blockOption, demoOption, companyOption, lineOption, dateOption,
-                       situationOption, destinationsOption, lotsOption, chambersOption, outOption});
+                       situationOption, destinationsOption, lotsOption, chambersOption});
+    batch::addExportOptions(parser);
     const batch::SummaryOptions summaryOptions;
     parser.addOptions(summaryOptions.all());
     if (!parser.parse(QCoreApplication::arguments()))
@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
         (parser.isSet(demoOption) && parser.isSet(summaryOptions.demoMonth)))
         return fail(batch::kBadChoice,
                     QStringLiteral("give either --block FILE, --demo or --demo-month"));
-    if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
-        return fail(batch::kBadChoice, QStringLiteral("give the PDF file with --out FILE"));
+    batch::ExportChoices files;
+    if (const auto bad = batch::readExportOptions(parser, files))
+        return fail(batch::kBadChoice, *bad);
 
     batch::ReportChoices choices;
     std::optional<double> company;
@@ -161,6 +162,12 @@ int main(int argc, char** argv) {
     } catch (const batch::BatchError& e) {
         return fail(e.code(), QString::fromUtf8(e.what()));
     }
+    // The summary is a PDF of its own: the register's other files do not describe it.
+    if (summaryChoices &&
+        (files.pdf.isEmpty() || files.pdfa || !files.xlsx.isEmpty() || !files.csv.isEmpty()))
+        return fail(batch::kBadChoice,
+                    QStringLiteral("the summary takes only --out FILE.pdf (not --pdfa, --xlsx "
+                                   "or --csv)"));
 
     QByteArray block;
     try {
@@ -179,20 +186,25 @@ int main(int argc, char** argv) {
         connection.open();
         if (company)
             host::setEmpresa(connection, *company);
-        const QString out = parser.value(outOption);
         if (summaryChoices) {
             const batch::SummaryResult result =
-                batch::renderSummaryToPdf(*summaryChoices, out, terminalProgress());
+                batch::renderSummaryToPdf(*summaryChoices, files.pdf, terminalProgress());
             endProgressLine();
             std::fprintf(stdout, "%s: %d page(s), %d line(s), %d half carcass(es)\n",
-                         out.toLocal8Bit().constData(), result.pages, result.lines, result.halves);
+                         files.pdf.toLocal8Bit().constData(), result.pages, result.lines,
+                         result.halves);
             module.unload();
             return batch::kOk;
         }
-        const batch::RenderResult result = batch::renderToPdf(choices, out, terminalProgress());
+        const batch::RenderResult result = batch::render(choices, files, terminalProgress());
         endProgressLine();
-        std::fprintf(stdout, "%s: %d page(s), %d chamber opening(s)\n",
-                     out.toLocal8Bit().constData(), result.pages, result.openings);
+        if (!files.pdf.isEmpty())
+            std::fprintf(stdout, "%s: %d page(s), %d chamber opening(s)\n",
+                         files.pdf.toLocal8Bit().constData(), result.pages, result.openings);
+        for (const QString& sheet : {files.xlsx, files.csv})
+            if (!sheet.isEmpty())
+                std::fprintf(stdout, "%s: %d reading(s), %d chamber opening(s)\n",
+                             sheet.toLocal8Bit().constData(), result.readings, result.openings);
     } catch (const batch::BatchError& e) {
         endProgressLine();
         status = fail(e.code(), QString::fromUtf8(e.what()));

@@ -27,6 +27,8 @@ void recall(PrintSettings& proposal) {
             proposal.fileType = FileType::Pdf;
         else if (type == QLatin1String("raf"))
             proposal.fileType = FileType::Archive;
+        else if (type == QLatin1String("pdfa"))
+            proposal.fileType = FileType::PdfA;
     }
     const QString name = settings.value(kFileName).toString();
     if (!name.isEmpty() && QFileInfo(QFileInfo(name).absolutePath()).isDir())
@@ -36,7 +38,11 @@ void recall(PrintSettings& proposal) {
 void remember(const PrintSettings& chosen) {
     QSettings settings = store();
     settings.setValue(kToFile, chosen.toFile);
+    // A report's own exporters may not be there next time: their files are not recalled.
+    if (chosen.fileType == FileType::Export)
+        return;
     settings.setValue(kFileType, chosen.fileType == FileType::Archive ? QStringLiteral("raf")
+                                 : chosen.fileType == FileType::PdfA  ? QStringLiteral("pdfa")
                                                                       : QStringLiteral("pdf"));
     if (!chosen.fileName.isEmpty())
         settings.setValue(kFileName, expandFileName(chosen.fileName));

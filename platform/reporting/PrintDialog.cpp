@@ -34,8 +34,9 @@ PrintDialog::FileChooser& fileChooser() {
     return chooser;
 }
 
-QString withSuffix(const QString& name, FileType type) {
-    const QString suffix = type == FileType::Pdf ? QStringLiteral("pdf") : QStringLiteral("raf");
+constexpr int kExportRole = Qt::UserRole + 1;
+
+QString withSuffix(const QString& name, const QString& suffix) {
     QFileInfo info(name);
     if (name.isEmpty())
         return name;
@@ -147,9 +148,21 @@ PrintDialog::PrintDialog(const PrintSettings& proposed, const OutputOptions& opt
     fileType_ = new QComboBox(fileBox);
     fileType_->setObjectName(QStringLiteral("cbTipoArquivo"));
     fileType_->addItem(QStringLiteral("Documento PDF (*.pdf)"), int(FileType::Pdf));
+    fileType_->addItem(QStringLiteral("Documento PDF/A-1b para arquivamento (*.pdf)"),
+                       int(FileType::PdfA));
     if (options.allowPrintToArchive)
         fileType_->addItem(QStringLiteral("Arquivo de relatório (*.raf)"), int(FileType::Archive));
-    fileType_->setCurrentIndex(std::max(0, fileType_->findData(int(proposed.fileType))));
+    for (size_t i = 0; i < options.exports.size(); ++i) {
+        fileType_->addItem(options.exports[i].label, int(FileType::Export));
+        fileType_->setItemData(fileType_->count() - 1, int(i), kExportRole);
+    }
+    int proposedItem = 0;
+    for (int i = 0; i < fileType_->count(); ++i)
+        if (fileType_->itemData(i).toInt() == int(proposed.fileType) &&
+            (proposed.fileType != FileType::Export ||
+             fileType_->itemData(i, kExportRole).toInt() == proposed.exportIndex))
+            proposedItem = i;
+    fileType_->setCurrentIndex(proposedItem);
     fileName_ = new QLineEdit(proposed.fileName, fileBox);
     fileName_->setObjectName(QStringLiteral("edtArquivo"));
     auto* browse = new QPushButton(QStringLiteral("..."), fileBox);
@@ -204,33 +217,46 @@ void PrintDialog::updateEnabled() {
     printer_->setEnabled(!file && printer_->count() > 0);
     fileType_->setEnabled(file);
     fileName_->setEnabled(file);
-    pages_->setEnabled(list_->isChecked());
+    // A report's own file type writes the whole selection from its data, not pages.
+    const bool pages =
+        !file || static_cast<FileType>(fileType_->currentData().toInt()) != FileType::Export;
+    all_->setEnabled(pages);
+    current_->setEnabled(pages && pageCount_ > 0 && proposed_.range.current > 0);
+    list_->setEnabled(pages);
+    pages_->setEnabled(pages && list_->isChecked());
     copies_->setEnabled(!file);
     collate_->setEnabled(!file);
 }
 
 void PrintDialog::fileTypeChanged() {
     const auto type = static_cast<FileType>(fileType_->currentData().toInt());
-    const QString defaultName =
-        expandFileName(type == FileType::Pdf ? options_.textFileName : options_.archiveFileName);
+    const QString suffix = fileSuffix(settings(), options_);
+    const QString defaultName = type == FileType::Archive
+                                    ? expandFileName(options_.archiveFileName)
+                                    : withSuffix(expandFileName(options_.textFileName), suffix);
     // A name still at one of the defaults follows the type; one the user typed only
     // changes its extension.
     const QString current = fileName_->text();
-    if (current.isEmpty() || current == expandFileName(options_.textFileName) ||
-        current == expandFileName(options_.archiveFileName))
+    const QString textDefault = expandFileName(options_.textFileName);
+    bool atDefault = current.isEmpty() || current == textDefault ||
+                     current == expandFileName(options_.archiveFileName);
+    for (const FileExport& e : options_.exports)
+        atDefault = atDefault || current == withSuffix(textDefault, e.suffix);
+    if (atDefault)
         fileName_->setText(defaultName);
     else
-        fileName_->setText(withSuffix(current, type));
+        fileName_->setText(withSuffix(current, suffix));
+    updateEnabled();
 }
 
 void PrintDialog::browse() {
-    const auto type = static_cast<FileType>(fileType_->currentData().toInt());
+    const QString suffix = fileSuffix(settings(), options_);
     const QString name =
         fileChooser() ? fileChooser()(this, fileName_->text(), fileType_->currentText())
                       : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como"),
                                                      fileName_->text(), fileType_->currentText());
     if (!name.isEmpty())
-        fileName_->setText(withSuffix(name, type));
+        fileName_->setText(withSuffix(name, suffix));
     // Back in the name, so that Enter now accepts the dialog with the chosen file.
     fileName_->setFocus(Qt::OtherFocusReason);
 }
@@ -246,8 +272,14 @@ PrintSettings PrintDialog::settings() const {
     s.collate = collate_->isChecked();
     s.toFile = toFile_->isChecked();
     s.fileType = static_cast<FileType>(fileType_->currentData().toInt());
+    s.exportIndex = s.fileType == FileType::Export
+                        ? fileType_->itemData(fileType_->currentIndex(), kExportRole).toInt()
+                        : -1;
     // A name typed without its type's suffix gets it: the file is found and opened by it.
-    s.fileName = withFileSuffix(fileName_->text().trimmed(), s.fileType);
+    const QString name = fileName_->text().trimmed();
+    s.fileName = name.isEmpty() || !QFileInfo(name).suffix().isEmpty()
+                     ? name
+                     : name + QLatin1Char('.') + fileSuffix(s, options_);
     return s;
 }
 

@@ -68,7 +68,23 @@ QString withFileSuffix(const QString& fileName, FileType type) {
     const QString name = fileName.trimmed();
     if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
         return name;
-    return name + (type == FileType::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".raf"));
+    return name + (type == FileType::Archive ? QStringLiteral(".raf") : QStringLiteral(".pdf"));
+}
+
+QString fileSuffix(const PrintSettings& settings, const OutputOptions& options) {
+    switch (settings.fileType) {
+    case FileType::Archive:
+        return QStringLiteral("raf");
+    case FileType::Export:
+        if (settings.exportIndex >= 0 &&
+            settings.exportIndex < static_cast<int>(options.exports.size()))
+            return options.exports[settings.exportIndex].suffix;
+        break;
+    case FileType::Pdf:
+    case FileType::PdfA:
+        break;
+    }
+    return QStringLiteral("pdf");
 }
 
 QString fileWrittenNotice(const QString& fileName) {
@@ -122,14 +138,27 @@ void printDocument(const Document& document, QPrinter& printer, const std::vecto
 }
 
 void outputDocument(const Document& document, const PrintSettings& settings,
-                    const StatusCallback& status) {
+                    const StatusCallback& status, const OutputOptions& options) {
+    if (settings.toFile && settings.fileType == FileType::Export) {
+        // An exporter writes the whole selection from the data: no page range applies.
+        const QString name = expandFileName(settings.fileName);
+        if (name.isEmpty())
+            throw Error(QStringLiteral("Informe o nome do arquivo."));
+        if (settings.exportIndex < 0 ||
+            settings.exportIndex >= static_cast<int>(options.exports.size()))
+            throw Error(QStringLiteral("Tipo de arquivo desconhecido."));
+        options.exports[settings.exportIndex].write(name, status);
+        return;
+    }
     const std::vector<int> pages = settings.range.pages(document.pageCount());
     if (settings.toFile) {
         const QString name = expandFileName(settings.fileName);
         if (name.isEmpty())
             throw Error(QStringLiteral("Informe o nome do arquivo."));
-        if (settings.fileType == FileType::Pdf) {
-            exportPdf(document, name, pages, status);
+        if (settings.fileType == FileType::Pdf || settings.fileType == FileType::PdfA) {
+            exportPdf(document, name, pages, status,
+                      settings.fileType == FileType::PdfA ? PdfFlavour::ArchivalA1b
+                                                          : PdfFlavour::Plain);
             return;
         }
         if (settings.range.kind == PageRange::Kind::All) {
@@ -184,7 +213,7 @@ bool printWithDialog(const Document& document, QWidget* parent, int currentPage,
     if (!chosen)
         return false;
     chosen->range.current = currentPage;
-    outputDocument(document, *chosen, status);
+    outputDocument(document, *chosen, status, options);
     // The last word says where a file went; an empty one that the output is done.
     if (status)
         status(chosen->toFile ? fileWrittenNotice(expandFileName(chosen->fileName)) : QString());

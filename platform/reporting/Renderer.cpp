@@ -284,7 +284,7 @@ std::vector<int> allPages(const Document& document, const std::vector<int>& page
 } // namespace
 
 void exportPdf(const Document& document, QIODevice& device, const std::vector<int>& pages,
-               const StatusCallback& status) {
+               const StatusCallback& status, PdfFlavour flavour) {
     const std::vector<int> list = allPages(document, pages);
     for (int i : list)
         if (i < 0 || i >= document.pageCount())
@@ -293,6 +293,11 @@ void exportPdf(const Document& document, QIODevice& device, const std::vector<in
     writer.setResolution(kReferenceDpi);
     writer.setTitle(document.documentName);
     writer.setCreator(QStringLiteral("R10"));
+    // Qt's PDF/A-1b mode writes the XMP identification (title, creator, creation date and
+    // producer matching the document information), the sRGB output intent and the file
+    // identifier, and drops every alpha; the pages are drawn exactly as in a plain PDF.
+    if (flavour == PdfFlavour::ArchivalA1b)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setPageLayout(pageLayoutOf(document));
     QPainter painter;
     if (!painter.begin(&writer))
@@ -311,14 +316,14 @@ void exportPdf(const Document& document, QIODevice& device, const std::vector<in
 }
 
 void exportPdf(const Document& document, const QString& fileName, const std::vector<int>& pages,
-               const StatusCallback& status) {
+               const StatusCallback& status, PdfFlavour flavour) {
     // The pages are checked before the file is touched: a bad range keeps the old file.
     for (int i : pages)
         if (i < 0 || i >= document.pageCount())
             throw Error(QStringLiteral("O relatório não tem a página %1.").arg(i + 1));
     SafeFile file(fileName);
     // The PDF writer does not report failed writes; the safe file does, at commit.
-    exportPdf(document, file.device(), pages, status);
+    exportPdf(document, file.device(), pages, status, flavour);
     file.commit();
 }
 

@@ -125,7 +125,8 @@ void Report::print(const PrintSettings& settings) {
     Document& doc = generate();
     if (doc.isCancelled())
         return;
-    outputDocument(doc, settings, [this](const QString& s) { emit statusChanged(s); });
+    outputDocument(
+        doc, settings, [this](const QString& s) { emit statusChanged(s); }, output_);
     emit statusChanged(settings.toFile ? fileWrittenNotice(expandFileName(settings.fileName))
                                        : QString());
 }

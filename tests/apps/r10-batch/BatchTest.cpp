@@ -212,6 +212,38 @@ TEST_F(BatchProgram, WritesThePdfAndSaysSo) {
     EXPECT_TRUE(text.contains(QStringLiteral("Lote: 3, 4"))) << text.toStdString();
 }
 
+TEST_F(BatchProgram, WritesTheArchivalPdfAndTheSpreadsheetsOfOneRun) {
+    const QString xlsx = dir.filePath(QStringLiteral("R10.xlsx"));
+    const QString csv = dir.filePath(QStringLiteral("R10.csv"));
+    const Run r =
+        run({QStringLiteral("--line"), QStringLiteral("70"), QStringLiteral("--date"),
+             QStringLiteral("15/12/2026"), QStringLiteral("--pdfa"), QStringLiteral("--out"), out,
+             QStringLiteral("--xlsx"), xlsx, QStringLiteral("--csv"), csv});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(out + QStringLiteral(": 1 page(s), 1 chamber opening(s)")))
+        << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(xlsx + QStringLiteral(": "))) << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": "))) << r.stdOut.toStdString();
+    const QByteArray pdf = readAll(out);
+    EXPECT_TRUE(pdf.contains("pdfaid:part=\"1\"")) << "not PDF/A";
+    EXPECT_TRUE(pdf.contains("MATANÇA BOVINOS - 15/12/2026</rdf:li>"));
+    EXPECT_TRUE(readAll(xlsx).startsWith("PK\x03\x04"));
+    // The fixture's opening prints no reading row: neither file has one, and the workbook
+    // still has the opening's sheet.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("<sheet name=\"1 - RESFRIAMENTO 1\""));
+    EXPECT_EQ(readAll(csv), QByteArray("\xEF\xBB\xBF") +
+                                QStringLiteral("Câmara;Abertura;Lote;Seq.;Banda;Habilitação;"
+                                               "SISBOV;pH;Conforme Para;Motivo "
+                                               "Desclassificação\r\n")
+                                    .toUtf8());
+    EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": 0 reading(s), 1 chamber opening(s)")))
+        << r.stdOut.toStdString();
+}
+
 TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
     struct Case {
         const char* name;
@@ -271,6 +303,22 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
          "Não foi possível gravar o arquivo \"/dev/full\": não é um arquivo comum"},
         {"output a folder",
          day + QStringList{QStringLiteral("--out"), dir.path()},
+         {},
+         batch::kFailed,
+         "é uma pasta"},
+        {"archival without a PDF",
+         day + QStringList{QStringLiteral("--pdfa"), QStringLiteral("--csv"),
+                           dir.filePath(QStringLiteral("x.csv"))},
+         {},
+         batch::kBadChoice,
+         "--pdfa needs the PDF file with --out FILE"},
+        {"two outputs in one file",
+         day + to + QStringList{QStringLiteral("--xlsx"), out},
+         {},
+         batch::kBadChoice,
+         "two outputs name the same file"},
+        {"workbook into a folder",
+         day + QStringList{QStringLiteral("--xlsx"), dir.path()},
          {},
          batch::kFailed,
          "é uma pasta"},

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,76 @@ TEST_F(PrintToFile, TheStatusLineEndsWithWhereTheFileWent) {
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(status.last(), QStringLiteral("Arquivo gravado: %1.pdf").arg(pdf));
     EXPECT_TRUE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
+}
+
+TEST_F(PrintToFile, TheDialogOffersArchivalPdfAndTheReportsOwnFileTypes) {
+    test::SampleReport sample(1, {20});
+    const Document& doc = sample.report.generate();
+    QStringList exported;
+    OutputOptions options = sample.report.outputOptions();
+    options.exports.push_back(
+        {QStringLiteral("Planilha Excel (*.xlsx)"), QStringLiteral("xlsx"),
+         [&](const QString& file, const StatusCallback&) { exported << file; }});
+
+    // The file types in the list, and what each one makes of a name typed without suffix.
+    struct Case {
+        const char* item;
+        FileType type;
+        int exportIndex;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Documento PDF (*.pdf)", FileType::Pdf, -1, "saida.pdf"},
+        {"Documento PDF/A-1b para arquivamento (*.pdf)", FileType::PdfA, -1, "saida.pdf"},
+        {"Arquivo de relatório (*.raf)", FileType::Archive, -1, "saida.raf"},
+        {"Planilha Excel (*.xlsx)", FileType::Export, 0, "saida.xlsx"},
+    };
+    PrintDialog dialog(defaultPrintSettings(options), options, 1, 1);
+    dialog.findChild<QCheckBox*>(QStringLiteral("chkArquivo"))->setChecked(true);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("cbTipoArquivo"));
+    ASSERT_EQ(types->count(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < types->count(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(types->itemText(i), QString::fromUtf8(c.item));
+        types->setCurrentIndex(i);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edtArquivo"))
+            ->setText(home.filePath(QStringLiteral("saida")));
+        const PrintSettings chosen = dialog.settings();
+        EXPECT_EQ(chosen.fileType, c.type) << c.item;
+        EXPECT_EQ(chosen.exportIndex, c.exportIndex) << c.item;
+        EXPECT_EQ(chosen.fileName, home.filePath(QString::fromUtf8(c.written))) << c.item;
+        // Pages are chosen for the page outputs only.
+        EXPECT_EQ(dialog.findChild<QRadioButton*>()->isEnabled(), c.type != FileType::Export)
+            << c.item;
+    }
+
+    // Choosing the report's own type hands it the file; no page is written.
+    PrintDialog::setAnswerHook([&](const PrintSettings& p) -> std::optional<PrintSettings> {
+        PrintSettings chosen = p;
+        chosen.toFile = true;
+        chosen.fileType = FileType::Export;
+        chosen.exportIndex = 0;
+        chosen.fileName = home.filePath(QStringLiteral("planilha.xlsx"));
+        return chosen;
+    });
+    ASSERT_TRUE(printWithDialog(doc, nullptr, 1, options));
+    EXPECT_EQ(exported, QStringList{home.filePath(QStringLiteral("planilha.xlsx"))});
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("planilha.xlsx"))));
+
+    // Archival PDF: the same pages, identified as PDF/A-1b.
+    PrintDialog::setAnswerHook([&](const PrintSettings& p) -> std::optional<PrintSettings> {
+        PrintSettings chosen = p;
+        chosen.toFile = true;
+        chosen.fileType = FileType::PdfA;
+        chosen.fileName = home.filePath(QStringLiteral("arquivo.pdf"));
+        return chosen;
+    });
+    ASSERT_TRUE(printWithDialog(doc, nullptr, 1, options));
+    QFile pdf(home.filePath(QStringLiteral("arquivo.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.contains("pdfaid:part=\"1\""));
+    EXPECT_TRUE(bytes.contains("/S/GTS_PDFA1"));
 }
 
 } // namespace
