@@ -31,6 +31,12 @@ void Connection::close() {
     reconnect_ = false;
 }
 
+std::optional<DataVersion> Connection::dataVersion() {
+    if (!session_ || !session_->alive())
+        return std::nullopt;
+    return session_->dataVersion();
+}
+
 DriverConnection& Connection::session() {
     // A session the server ended is replaced before the next statement (the after-connect
     // set-up runs again); when that fails its error says why, and the next statement tries

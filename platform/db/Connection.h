@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -42,6 +43,10 @@ public:
     // state kept about a session (what it holds in its temporary tables) can tell it has
     // been replaced. 0 when not connected.
     std::uint64_t sessionId() const { return session_ ? sessionId_ : 0; }
+
+    // The live session's data version (see DataVersion); nothing when not connected or
+    // when the driver cannot tell. Not a statement: nothing is counted or observed.
+    std::optional<DataVersion> dataVersion();
 
     // The live session; throws db::Error when the connection is not open.
     DriverConnection& session();
