@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sqlite3.h>
 
@@ -343,7 +344,24 @@ public:
         return version;
     }
 
+    // SQLite calls back every few thousand steps of its program; a report's longest
+    // statement on a big day takes thousands of such stretches.
+    void setWhileRunning(std::function<void()> whileRunning) override {
+        whileRunning_ = std::move(whileRunning);
+        sqlite3_progress_handler(db_.get(), whileRunning_ ? kStepsBetweenCalls : 0,
+                                 whileRunning_ ? &PlantDbConnection::progress : nullptr, this);
+    }
+
 private:
+    static int progress(void* self) {
+        // Whatever it throws must not cross SQLite: the statement goes on.
+        try {
+            static_cast<PlantDbConnection*>(self)->whileRunning_();
+        } catch (...) {
+        }
+        return 0;
+    }
+
     const dialect::Translation& translate(const QString& sql) {
         try {
             return translator_->translate(sql);
@@ -438,6 +456,8 @@ private:
     std::unique_ptr<dialect::Translator> translator_;
     std::map<QString, StmtHandle> cache_;
     StmtHandle dataVersionStmt_;
+    std::function<void()> whileRunning_;
+    static constexpr int kStepsBetweenCalls = 4000;
     std::uint64_t writingStatements_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "report/ReportOutput.h"
 
 #include "forms/TCF_Preview7.h"
+#include "platform/db/Connection.h"
 #include "report/TF_RMapaRegistroPHV6.h"
 #include "report/ppRelatorio.h"
 
@@ -15,6 +16,14 @@ public:
     void preview(TF_RMapaRegistroPHV6& window) override {
         RelatorioLayout& layout = layoutFor(window);
         TCF_Preview7 preview(&window);
+        // The band handlers' queries run inside the preview's generation: the window keeps
+        // answering while the server is at a long one (outside a generation nothing runs).
+        db::Connection& connection = window.connection();
+        connection.setWhileRunning([&layout] { layout.ppRelatorio.interleave(); });
+        struct Stop {
+            db::Connection& connection;
+            ~Stop() { connection.setWhileRunning({}); }
+        } stop{connection};
         preview.Execute(&layout.ppRelatorio);
     }
     void print(TF_RMapaRegistroPHV6& window) override {

@@ -48,6 +48,11 @@ public:
     // when the driver cannot tell. Not a statement: nothing is counted or observed.
     std::optional<DataVersion> dataVersion();
 
+    // Runs now and then while a long statement is at work, where the driver allows it (the
+    // preview keeps its window answering with it); empty stops it. It must not use this
+    // connection: a statement sent, or a close, from inside it fails with ORA-24909.
+    void setWhileRunning(std::function<void()> whileRunning);
+
     // The live session; throws db::Error when the connection is not open.
     DriverConnection& session();
 
@@ -68,6 +73,8 @@ public:
 
 private:
     void observe(const QString& sql) const;
+    void installWhileRunning();
+    void refuseInsideWhileRunning() const;
 
     ConnectionParams params_;
     std::shared_ptr<Driver> driver_;
@@ -75,6 +82,8 @@ private:
     std::uint64_t statementsSent_ = 0;
     std::uint64_t sessionId_ = 0;
     bool reconnect_ = false; // the last session was lost, not closed
+    std::function<void()> whileRunning_;
+    bool inWhileRunning_ = false;
 };
 
 } // namespace db

@@ -64,6 +64,10 @@ public:
     // Nothing when the driver cannot tell (a remote server without a cheap way to ask):
     // callers then read afresh every time.
     virtual std::optional<DataVersion> dataVersion() { return std::nullopt; }
+    // Called now and then while a statement runs, on the thread that runs it, where the
+    // driver can interrupt its own work (an empty function stops the calls). The default
+    // never calls it: the statement runs through.
+    virtual void setWhileRunning(std::function<void()> whileRunning) { (void)whileRunning; }
 };
 
 class Driver {

@@ -1,10 +1,12 @@
 #include "PlantFixture.h"
 #include "plantdb/PlantDbDriver.h"
 #include "platform/db/DataTypes.h"
+#include "platform/db/Error.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -124,6 +126,43 @@ TEST(Session, DataVersionMovesWithEveryPossibleChangeAndOnlyThen) {
     }
     a->close();
     EXPECT_FALSE(a->dataVersion());
+}
+
+// The preview's window answers while a long statement runs; what runs meanwhile cannot send
+// statements on the busy session, and the statement's result is whole.
+TEST(Session, ALongStatementLetsTheCallerRunInBetweenButNotUseTheSession) {
+    PlantFixture f;
+    auto c = f.connect();
+    for (int i = 0; i < 60; ++i)
+        stage(*c, 3, db::Value::fromString(QString::number(i)));
+    const QString cube = QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN A, "
+                                        "ZERIM.CLAUSULA_IN B, ZERIM.CLAUSULA_IN C");
+    int calls = 0;
+    QStringList refused;
+    c->setWhileRunning([&] {
+        ++calls;
+        for (const auto& use : std::vector<std::function<void()>>{
+                 [&] { scalar(*c, QStringLiteral("SELECT 1 FROM DUAL")); },
+                 [&] { stage(*c, 4, db::Value::fromString(QStringLiteral("X"))); },
+                 [&] { c->close(); }}) {
+            try {
+                use();
+            } catch (const db::Error& e) {
+                refused << e.message().left(9);
+            }
+        }
+    });
+    EXPECT_EQ(scalar(*c, cube).toInt(), 60 * 60 * 60);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(refused.size(), 3 * calls);
+    EXPECT_EQ(refused.count(QStringLiteral("ORA-24909")), refused.size());
+    EXPECT_TRUE(c->connected());
+    EXPECT_EQ(count(*c, 4), 0);
+
+    c->setWhileRunning({});
+    calls = 0;
+    EXPECT_EQ(scalar(*c, cube).toInt(), 60 * 60 * 60);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Session, LanguageParametersApplyAfterTheSetUp) {
