@@ -48,19 +48,21 @@ void Connection::installWhileRunning() {
         session_->setWhileRunning({});
         return;
     }
-    session_->setWhileRunning([this] {
-        // A call from inside its own call (the function waits on something that runs
-        // statements elsewhere) is not repeated.
-        if (inWhileRunning_ || !whileRunning_)
-            return;
-        inWhileRunning_ = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{inWhileRunning_};
-        const std::function<void()> call = whileRunning_; // it may replace itself
-        call();
-    });
+    session_->setWhileRunning([this] { whileRunning(); });
+}
+
+void Connection::whileRunning() {
+    // A call from inside its own call (the function waits on something that runs
+    // statements elsewhere) is not repeated.
+    if (inWhileRunning_ || !whileRunning_)
+        return;
+    inWhileRunning_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inWhileRunning_};
+    const std::function<void()> call = whileRunning_; // it may replace itself
+    call();
 }
 
 void Connection::refuseInsideWhileRunning() const {

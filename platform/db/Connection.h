@@ -52,6 +52,9 @@ public:
     // preview keeps its window answering with it); empty stops it. It must not use this
     // connection: a statement sent, or a close, from inside it fails with ORA-24909.
     void setWhileRunning(std::function<void()> whileRunning);
+    // Runs that function now (a long read on the client side of a statement); nothing when
+    // none is set or when called from inside it.
+    void whileRunning();
 
     // The live session; throws db::Error when the connection is not open.
     DriverConnection& session();
