@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sqlite3.h>
 
@@ -187,9 +188,11 @@ public:
     ~PlantDbConnection() override {
         // Statements go before the objects their functions point to.
         cache_.clear();
+        dataVersionStmt_.reset();
     }
 
     void execute(const QString& sql, const db::BoundParams& params) override {
+        ++writingStatements_;
         checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
@@ -213,6 +216,7 @@ public:
     // with one array execution.
     void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
                       const db::RowErrorHandler& onRowError) override {
+        ++writingStatements_;
         checkInjectedStatementFault();
         const dialect::Translation& t = translate(sql);
         functions_->beginStatement();
@@ -322,7 +326,42 @@ public:
         return std::make_unique<BufferedCursor>(std::move(columns), std::move(rows));
     }
 
+    // Other sessions' commits move SQLite's data version; this session's own changes count
+    // in its total of changed rows, and every statement that is not a query (a block can
+    // set the session's company or role without changing a row) counts as a change.
+    std::optional<db::DataVersion> dataVersion() override {
+        AccessControl::Internal internal(*access_);
+        if (!dataVersionStmt_)
+            dataVersionStmt_ = prepare(db_.get(), QStringLiteral("PRAGMA data_version"));
+        StmtReset reset(dataVersionStmt_.get());
+        if (sqlite3_step(dataVersionStmt_.get()) != SQLITE_ROW)
+            return std::nullopt;
+        db::DataVersion version;
+        version.others =
+            static_cast<std::uint64_t>(sqlite3_column_int64(dataVersionStmt_.get(), 0));
+        version.own =
+            static_cast<std::uint64_t>(sqlite3_total_changes64(db_.get())) + writingStatements_;
+        return version;
+    }
+
+    // SQLite calls back every few thousand steps of its program; a report's longest
+    // statement on a big day takes thousands of such stretches.
+    void setWhileRunning(std::function<void()> whileRunning) override {
+        whileRunning_ = std::move(whileRunning);
+        sqlite3_progress_handler(db_.get(), whileRunning_ ? kStepsBetweenCalls : 0,
+                                 whileRunning_ ? &PlantDbConnection::progress : nullptr, this);
+    }
+
 private:
+    static int progress(void* self) {
+        // Whatever it throws must not cross SQLite: the statement goes on.
+        try {
+            static_cast<PlantDbConnection*>(self)->whileRunning_();
+        } catch (...) {
+        }
+        return 0;
+    }
+
     const dialect::Translation& translate(const QString& sql) {
         try {
             return translator_->translate(sql);
@@ -416,6 +455,10 @@ private:
     std::unique_ptr<PlantCatalog> catalog_;
     std::unique_ptr<dialect::Translator> translator_;
     std::map<QString, StmtHandle> cache_;
+    StmtHandle dataVersionStmt_;
+    std::function<void()> whileRunning_;
+    static constexpr int kStepsBetweenCalls = 4000;
+    std::uint64_t writingStatements_ = 0;
 };
 
 // The file a URI names, for messages: "file:/x/plant.db?mode=ro" -> "/x/plant.db".

@@ -1,6 +1,8 @@
 #include "report/LayoutOutput.h"
 
 #include "forms/TCF_Preview7.h"
+#include "platform/db/Connection.h"
+#include "report/RelatorioDataSets.h"
 #include "report/ReportOutput.h"
 #include "report/ReportSource.h"
 #include "report/ppRelatorio.h"
@@ -20,6 +22,14 @@ public:
     void preview(ReportSource& source) override {
         RelatorioLayout& layout = layoutFor(source);
         TCF_Preview7 preview(source.dialogParent());
+        // The band handlers' queries run inside the preview's generation: the window keeps
+        // answering while the server is at a long one (outside a generation nothing runs).
+        db::Connection& connection = *source.dataSets().Q_Relatorio.connection();
+        connection.setWhileRunning([&layout] { layout.ppRelatorio.interleave(); });
+        struct Stop {
+            db::Connection& connection;
+            ~Stop() { connection.setWhileRunning({}); }
+        } stop{connection};
         preview.Execute(&layout.ppRelatorio);
     }
     void print(ReportSource& source) override {

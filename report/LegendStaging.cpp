@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace report {
 
@@ -32,6 +33,10 @@ void setRow(db::Query& query, int chave, const QString& habilitacao, double qtde
 // revision counts tell when they have touched the rows since.
 struct StagedLegend {
     std::uint64_t session = 0;
+    // The selection the rows were read for, and what the server held then: while it holds
+    // the same, reading them again for the next chamber would return the very same rows.
+    ReportFilters filters;
+    std::optional<db::DataVersion> readAt;
     std::uint64_t revisionDestinos = 0;
     std::uint64_t revisionMotivos = 0;
     QStringList destinos;
@@ -57,6 +62,14 @@ void InserirClausulaIn(db::Connection& connection, int chave, const QString& hab
 
 void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
                       const ReportFilters& filters) {
+    auto& staged = stagedLegends();
+    const std::optional<db::DataVersion> version = connection.dataVersion();
+    if (const auto last = staged.find(&connection);
+        version && last != staged.end() && last->second.readAt == version &&
+        last->second.session == connection.sessionId() && last->second.filters == filters &&
+        last->second.revisionDestinos == session::clausulaInRevision(5) &&
+        last->second.revisionMotivos == session::clausulaInRevision(6))
+        return; // nothing has changed since these rows were read and staged
     // The anomaly source reads the list keys (2, 3, 4), never the legend keys: reading it
     // before they are cleared reads the same rows.
     dataSets.abrirAnomalias(filters);
@@ -65,6 +78,8 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
     const auto codigos = anomalias.fieldByName(QStringLiteral("ANOMALIAS"));
     StagedLegend rows;
     rows.session = connection.sessionId();
+    rows.filters = filters;
+    rows.readAt = version;
     rows.revisionDestinos = session::clausulaInRevision(5);
     rows.revisionMotivos = session::clausulaInRevision(6);
     while (!anomalias.eof()) {
@@ -73,13 +88,16 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
             rows.motivos << splitCommaList(codigos.asString());
         anomalias.next();
     }
-    auto& staged = stagedLegends();
     const auto last = staged.find(&connection);
     if (last != staged.end() && last->second.session == rows.session &&
         last->second.revisionDestinos == rows.revisionDestinos &&
         last->second.revisionMotivos == rows.revisionMotivos &&
-        last->second.destinos == rows.destinos && last->second.motivos == rows.motivos)
-        return; // the session holds exactly these rows already
+        last->second.destinos == rows.destinos && last->second.motivos == rows.motivos) {
+        // The session holds exactly these rows already.
+        last->second.filters = filters;
+        last->second.readAt = version;
+        return;
+    }
     staged.erase(&connection);
 
     session::LimparClausulaIn(5);
@@ -99,6 +117,11 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
     // The clearing above counts as a touch; what stands now is this call's own.
     rows.revisionDestinos = session::clausulaInRevision(5);
     rows.revisionMotivos = session::clausulaInRevision(6);
+    // The staging writes only the legend keys, which the anomaly source does not read: the
+    // rows stay current after it, unless another session committed meanwhile.
+    const std::optional<db::DataVersion> afterStaging = connection.dataVersion();
+    rows.readAt = version && afterStaging && afterStaging->others == version->others ? afterStaging
+                                                                                     : std::nullopt;
     staged.emplace(&connection, std::move(rows));
 }
 

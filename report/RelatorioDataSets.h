@@ -19,6 +19,7 @@ struct ReportFilters {
     bool filtrarCamara = false;
     bool filtrarProcedencia = false;
     bool filtrarLote = false;
+    bool operator==(const ReportFilters&) const = default;
 };
 
 // The report's data sets: each chain is a query (the provider's source) and the client data

@@ -20,6 +20,7 @@
 #include "plantdb/PlantDatabase.h"
 #include "report/LegendStaging.h"
 #include "report/RelatorioDataSets.h"
+#include "session/DatabaseRoutines.h"
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
@@ -114,6 +115,10 @@ int runBatch(const QString& uri, const QString& out) {
     filters.idLinhaProducao =
         sets.cds_LinhaProducao.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
     filters.dataAbate = choices.slaughterDate.value();
+    // With the keys cleared the step reads and writes everything again, as for the first
+    // chamber of a report.
+    session::LimparClausulaIn(5);
+    session::LimparClausulaIn(6);
     timer.restart();
     report::PrepararLegendas(connection, sets, filters);
     const double staging = timer.nsecsElapsed() / 1e9;

@@ -18,8 +18,10 @@ void Connection::open() {
     if (!driver)
         throw Error(
             QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    refuseInsideWhileRunning();
     session_ = driver->connect(params_);
     reconnect_ = false;
+    installWhileRunning();
     static std::atomic<std::uint64_t> sessions{0};
     sessionId_ = ++sessions;
     if (afterConnect)
@@ -27,11 +29,56 @@ void Connection::open() {
 }
 
 void Connection::close() {
+    refuseInsideWhileRunning();
     session_.reset();
     reconnect_ = false;
 }
 
+void Connection::setWhileRunning(std::function<void()> whileRunning) {
+    whileRunning_ = std::move(whileRunning);
+    installWhileRunning();
+}
+
+void Connection::installWhileRunning() {
+    // From inside the call the driver's function stays: it reads the new one at its next
+    // call.
+    if (!session_ || inWhileRunning_)
+        return;
+    if (!whileRunning_) {
+        session_->setWhileRunning({});
+        return;
+    }
+    session_->setWhileRunning([this] { whileRunning(); });
+}
+
+void Connection::whileRunning() {
+    // A call from inside its own call (the function waits on something that runs
+    // statements elsewhere) is not repeated.
+    if (inWhileRunning_ || !whileRunning_)
+        return;
+    inWhileRunning_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inWhileRunning_};
+    const std::function<void()> call = whileRunning_; // it may replace itself
+    call();
+}
+
+void Connection::refuseInsideWhileRunning() const {
+    // The session is in the middle of a statement: the server takes nothing else meanwhile.
+    if (inWhileRunning_)
+        throw Error(QStringLiteral("ORA-24909: call in progress. Current operation cancelled"));
+}
+
+std::optional<DataVersion> Connection::dataVersion() {
+    if (inWhileRunning_ || !session_ || !session_->alive())
+        return std::nullopt;
+    return session_->dataVersion();
+}
+
 DriverConnection& Connection::session() {
+    refuseInsideWhileRunning();
     // A session the server ended is replaced before the next statement (the after-connect
     // set-up runs again); when that fails its error says why, and the next statement tries
     // once more.

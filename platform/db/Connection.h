@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -43,6 +44,18 @@ public:
     // been replaced. 0 when not connected.
     std::uint64_t sessionId() const { return session_ ? sessionId_ : 0; }
 
+    // The live session's data version (see DataVersion); nothing when not connected or
+    // when the driver cannot tell. Not a statement: nothing is counted or observed.
+    std::optional<DataVersion> dataVersion();
+
+    // Runs now and then while a long statement is at work, where the driver allows it (the
+    // preview keeps its window answering with it); empty stops it. It must not use this
+    // connection: a statement sent, or a close, from inside it fails with ORA-24909.
+    void setWhileRunning(std::function<void()> whileRunning);
+    // Runs that function now (a long read on the client side of a statement); nothing when
+    // none is set or when called from inside it.
+    void whileRunning();
+
     // The live session; throws db::Error when the connection is not open.
     DriverConnection& session();
 
@@ -63,6 +76,8 @@ public:
 
 private:
     void observe(const QString& sql) const;
+    void installWhileRunning();
+    void refuseInsideWhileRunning() const;
 
     ConnectionParams params_;
     std::shared_ptr<Driver> driver_;
@@ -70,6 +85,8 @@ private:
     std::uint64_t statementsSent_ = 0;
     std::uint64_t sessionId_ = 0;
     bool reconnect_ = false; // the last session was lost, not closed
+    std::function<void()> whileRunning_;
+    bool inWhileRunning_ = false;
 };
 
 } // namespace db

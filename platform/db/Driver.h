@@ -4,8 +4,10 @@
 #include "platform/db/Value.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -36,6 +38,15 @@ class Error;
 // Told about a row of an array execution that the server refused; the other rows go on.
 using RowErrorHandler = std::function<void(std::size_t row, const Error& error)>;
 
+// What a session can see of the data, as far as its driver can tell: two readings that
+// compare equal mean that no statement of this session and no commit of another one has
+// changed anything in between.
+struct DataVersion {
+    std::uint64_t others = 0; // moves when another session commits
+    std::uint64_t own = 0;    // moves when this session changes data or session state
+    bool operator==(const DataVersion&) const = default;
+};
+
 class DriverConnection {
 public:
     virtual ~DriverConnection() = default;
@@ -50,6 +61,13 @@ public:
     // False once the server or the network has ended the session (the statement that found
     // out failed with the server's message); the connection then connects anew.
     virtual bool alive() const { return true; }
+    // Nothing when the driver cannot tell (a remote server without a cheap way to ask):
+    // callers then read afresh every time.
+    virtual std::optional<DataVersion> dataVersion() { return std::nullopt; }
+    // Called now and then while a statement runs, on the thread that runs it, where the
+    // driver can interrupt its own work (an empty function stops the calls). The default
+    // never calls it: the statement runs through.
+    virtual void setWhileRunning(std::function<void()> whileRunning) { (void)whileRunning; }
 };
 
 class Driver {

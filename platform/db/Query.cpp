@@ -8,6 +8,10 @@
 
 namespace db {
 
+namespace {
+constexpr std::size_t kRowsBetweenWaits = 512;
+} // namespace
+
 void Query::setSql(const QString& text) {
     lines_ = text.split(QLatin1Char('\n'));
     textChanged();
@@ -84,7 +88,10 @@ void Query::open() {
 
     std::vector<std::vector<Value>> rows;
     std::vector<Value> row;
-    while (cursor->fetch(row)) {
+    for (std::size_t fetched = 1; cursor->fetch(row); ++fetched) {
+        // Thousands of rows take a while to convert as well.
+        if (fetched % kRowsBetweenWaits == 0)
+            conn.whileRunning();
         std::vector<Value> converted;
         converted.reserve(row.size());
         for (size_t i = 0; i < row.size() && i < fields.size(); ++i)

@@ -1,13 +1,18 @@
 #include "PlantFixture.h"
 #include "plantdb/PlantDbDriver.h"
 #include "platform/db/DataTypes.h"
+#include "platform/db/Error.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <tuple>
 #include <unistd.h>
 
 using namespace plantdb;
@@ -79,6 +84,85 @@ TEST(Session, CompanyIsKeptPerSession) {
     // Before SET_EMPRESA a session has no company.
     auto c = f.connect({}, false);
     EXPECT_TRUE(scalar(*c, get).isNull());
+}
+
+// A reader may keep what it read while the data version stands still; anything that could
+// change what the session sees must move it, and reading alone must not.
+TEST(Session, DataVersionMovesWithEveryPossibleChangeAndOnlyThen) {
+    PlantFixture f;
+    auto a = f.connect();
+    auto b = f.connect();
+    const QString anomalies = QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.HISTORICO_ANOMALIA");
+    const std::vector<std::tuple<const char*, std::function<void()>, bool>> steps{
+        {"a query", [&] { scalar(*a, anomalies); }, false},
+        {"a server function in a query",
+         [&] { scalar(*a, QStringLiteral("SELECT ZERIM.PKG_ZERIM.GET_EMPRESA FROM DUAL")); },
+         false},
+        {"a row staged by this session",
+         [&] { stage(*a, 3, db::Value::fromString(QStringLiteral("HLT"))); }, true},
+        {"a block that changes no row",
+         [&] {
+             exec(*a, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:e); END;"),
+                  {{QStringLiteral("e"), db::Value::fromDouble(3)}});
+         },
+         true},
+        {"a deletion that finds nothing",
+         [&] { exec(*a, QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = 9")); }, true},
+        {"a row staged by another session",
+         [&] { stage(*b, 3, db::Value::fromString(QStringLiteral("UE"))); }, false},
+        {"a commit by another connection",
+         [&] {
+             f.db().exec(QStringLiteral("INSERT INTO ZERIM_PEC__MOTIVO_DESCLASSIFICACAO "
+                                        "(CODIGO, DESCRICAO) VALUES (901, 'Teste')"));
+         },
+         true},
+    };
+    for (const auto& [name, step, moves] : steps) {
+        SCOPED_TRACE(name);
+        const std::optional<db::DataVersion> before = a->dataVersion();
+        ASSERT_TRUE(before);
+        step();
+        EXPECT_EQ(a->dataVersion() != before, moves);
+    }
+    a->close();
+    EXPECT_FALSE(a->dataVersion());
+}
+
+// The preview's window answers while a long statement runs; what runs meanwhile cannot send
+// statements on the busy session, and the statement's result is whole.
+TEST(Session, ALongStatementLetsTheCallerRunInBetweenButNotUseTheSession) {
+    PlantFixture f;
+    auto c = f.connect();
+    for (int i = 0; i < 60; ++i)
+        stage(*c, 3, db::Value::fromString(QString::number(i)));
+    const QString cube = QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN A, "
+                                        "ZERIM.CLAUSULA_IN B, ZERIM.CLAUSULA_IN C");
+    int calls = 0;
+    QStringList refused;
+    c->setWhileRunning([&] {
+        ++calls;
+        for (const auto& use : std::vector<std::function<void()>>{
+                 [&] { scalar(*c, QStringLiteral("SELECT 1 FROM DUAL")); },
+                 [&] { stage(*c, 4, db::Value::fromString(QStringLiteral("X"))); },
+                 [&] { c->close(); }}) {
+            try {
+                use();
+            } catch (const db::Error& e) {
+                refused << e.message().left(9);
+            }
+        }
+    });
+    EXPECT_EQ(scalar(*c, cube).toInt(), 60 * 60 * 60);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(refused.size(), 3 * calls);
+    EXPECT_EQ(refused.count(QStringLiteral("ORA-24909")), refused.size());
+    EXPECT_TRUE(c->connected());
+    EXPECT_EQ(count(*c, 4), 0);
+
+    c->setWhileRunning({});
+    calls = 0;
+    EXPECT_EQ(scalar(*c, cube).toInt(), 60 * 60 * 60);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Session, LanguageParametersApplyAfterTheSetUp) {

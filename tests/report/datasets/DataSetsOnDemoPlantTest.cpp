@@ -165,9 +165,20 @@ TEST_F(DataSetsOnDemoPlant, RestagingTheSameRowsWritesNothingAndAnyChangeRestage
     ASSERT_GT(halves, 0);
     ASSERT_GT(count(6), 0);
 
-    const auto sent = f.connection().statementsSent();
+    // Where the server can tell nothing has changed since, not even the anomaly query goes.
+    const std::uint64_t reread = f.connection().dataVersion() ? 0 : 1;
+    auto sent = f.connection().statementsSent();
     report::PrepararLegendas(f.connection(), *sets, filters);
-    EXPECT_EQ(f.connection().statementsSent() - sent, 1u);
+    EXPECT_EQ(f.connection().statementsSent() - sent, reread);
+    EXPECT_EQ(count(5), halves);
+    // Another selection reads its own rows.
+    report::ReportFilters other = filters;
+    other.situacao = 0;
+    sent = f.connection().statementsSent();
+    report::PrepararLegendas(f.connection(), *sets, other);
+    EXPECT_GE(f.connection().statementsSent() - sent, 1u);
+    EXPECT_LT(count(5), halves);
+    report::PrepararLegendas(f.connection(), *sets, filters);
     EXPECT_EQ(count(5), halves);
 
     report::InserirClausulaIn(f.connection(), 5, QStringLiteral("XX"), 1);
@@ -180,6 +191,9 @@ TEST_F(DataSetsOnDemoPlant, RestagingTheSameRowsWritesNothingAndAnyChangeRestage
     report::PrepararLegendas(f.connection(), *sets, filters);
     EXPECT_EQ(count(5), halves);
 
+    // A commit elsewhere between two chambers of the same report: the second legend shows
+    // what the server holds when it is read.
+    report::PrepararLegendas(f.connection(), *sets, filters);
     f.plant.db().exec(QStringLiteral("DELETE FROM ZERIM_PEC__HISTORICO_ANOMALIA"));
     report::PrepararLegendas(f.connection(), *sets, filters);
     EXPECT_EQ(count(5), halves);
