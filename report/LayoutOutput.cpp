@@ -17,7 +17,7 @@ class LayoutOutput : public ReportOutput {
 public:
     void preview(ReportSource& source) override {
         RelatorioLayout& layout = layoutFor(source);
-        TCF_Preview7 preview(source.dialogParent());
+        forms::TCF_Preview7 preview(source.dialogParent());
         preview.Execute(&layout.ppRelatorio);
     }
     void print(ReportSource& source) override {

@@ -17,7 +17,7 @@ namespace {
 // an empty register filed by a scheduler would look like a day without readings.
 class NonEmptyPdfOutput : public report::ReportOutput {
 public:
-    NonEmptyPdfOutput(const TF_RMapaRegistroPHV6& window, const QString& fileName,
+    NonEmptyPdfOutput(const report::TF_RMapaRegistroPHV6& window, const QString& fileName,
                       const Progress& progress)
         : window_(window), pdf_(fileName, progress) {}
     void preview(report::ReportSource& source) override {
@@ -38,12 +38,12 @@ public:
     int pages() const { return pdf_.pageCount(); }
 
 private:
-    const TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
+    const report::TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
     report::PdfFileOutput pdf_;
     int openings_ = 0;
 };
 
-QString availableLines(TF_RMapaRegistroPHV6& window) {
+QString availableLines(report::TF_RMapaRegistroPHV6& window) {
     QStringList lines;
     db::DataSet& set = window.DataSets.cds_LinhaProducao;
     for (int row = 0; row < set.recordCount(); ++row) {
@@ -55,7 +55,7 @@ QString availableLines(TF_RMapaRegistroPHV6& window) {
     return lines.isEmpty() ? QStringLiteral("nenhuma") : lines.join(QStringLiteral(", "));
 }
 
-void chooseLine(TF_RMapaRegistroPHV6& window, std::optional<double> line) {
+void chooseLine(report::TF_RMapaRegistroPHV6& window, std::optional<double> line) {
     if (window.DataSets.cds_LinhaProducao.isEmpty())
         throw BatchError(kBadChoice,
                          QStringLiteral("Nenhuma linha de produção ativa para o usuário."));
@@ -97,7 +97,7 @@ RenderResult renderToPdf(const ReportChoices& choices, const QString& fileName,
     checkIntegers(choices.lots, "--lots");
     checkIntegers(choices.chambers, "--chambers");
 
-    TF_RMapaRegistroPHV6 window;
+    report::TF_RMapaRegistroPHV6 window;
     window.prepareShow(); // the defaults a showing sets: lines, today, "Todas", emission rule
     chooseLine(window, choices.line);
     if (choices.slaughterDate)
