@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QScreen>
 
+namespace forms {
+
 TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CF_Global_Form7"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
@@ -86,3 +88,5 @@ void TCF_Global_Form7::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace forms

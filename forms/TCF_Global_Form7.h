@@ -9,6 +9,8 @@ class Panel;
 class ToolBar;
 } // namespace ui
 
+namespace forms {
+
 // Root of the module's parameter windows: a fixed-size window centred on the screen with a
 // white toolbar strip across the top, in which Enter moves the focus like Tab.
 //
@@ -44,3 +46,5 @@ protected:
 private:
     bool placed_ = false;
 };
+
+} // namespace forms

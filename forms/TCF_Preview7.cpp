@@ -29,6 +29,8 @@
 #include <cmath>
 #include <utility>
 
+namespace forms {
+
 namespace {
 
 const QColor kNavy(0, 0, 128);
@@ -514,3 +516,5 @@ bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace forms

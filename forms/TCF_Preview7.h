@@ -11,7 +11,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class TNumEdit;
 
 namespace rpt {
 class Report;
@@ -21,6 +20,10 @@ class Bevel;
 class Panel;
 class ToolBar;
 } // namespace ui
+
+namespace forms {
+
+class TNumEdit;
 
 // The window a report is looked at in before (or instead of) printing: the viewer with a
 // toolbar for closing and printing, paging with a page box, a zoom list, a status line and
@@ -113,3 +116,5 @@ private:
     bool generationQueued_ = false;
     bool printWhenGenerated_ = false;
 };
+
+} // namespace forms

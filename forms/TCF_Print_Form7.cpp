@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QPointer>
 
+namespace forms {
+
 namespace {
 
 ui::SpeedButton* makeButton(ui::ToolBar* bar, const QString& name, const QString& caption,
@@ -105,3 +107,5 @@ void TCF_Print_Form7::runProtected(const ui::SpeedButton::ClickHandler& handler,
     if (handler)
         handler(Sender);
 }
+
+} // namespace forms

@@ -3,6 +3,8 @@
 #include "forms/TCF_Global_Form7.h"
 #include "platform/ui/SpeedButton.h"
 
+namespace forms {
+
 // Base of the report-parameter windows: adds "&Visualiza", "&Imprime" and "&Sair" to the
 // toolbar and guards the view and print actions.
 //
@@ -48,3 +50,5 @@ private:
     ui::SpeedButton::ClickHandler EventoImprimeFilho;
     bool created_ = false;
 };
+
+} // namespace forms

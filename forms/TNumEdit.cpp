@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 
+namespace forms {
+
 namespace numedit {
 namespace {
 
@@ -541,3 +543,5 @@ void TNumEdit::contextMenuEvent(QContextMenuEvent* event) {
     }
     menu->exec(event->globalPos());
 }
+
+} // namespace forms

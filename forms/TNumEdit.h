@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+namespace forms {
+
 // Number forms and reading of TNumEdit, apart from the control.
 namespace numedit {
 
@@ -127,3 +129,5 @@ private:
     bool entered_ = false;
     bool focusedByMouse_ = false;
 };
+
+} // namespace forms

@@ -17,7 +17,7 @@
 
 namespace {
 
-void key(TNumEdit& edit, int code, const QString& text = {},
+void key(forms::TNumEdit& edit, int code, const QString& text = {},
          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
     QApplication::sendEvent(&edit, &press);
@@ -25,10 +25,10 @@ void key(TNumEdit& edit, int code, const QString& text = {},
     QApplication::sendEvent(&edit, &release);
 }
 
-TNumEdit& edit() {
-    static TNumEdit* e = [] {
+forms::TNumEdit& edit() {
+    static forms::TNumEdit* e = [] {
         ui::application();
-        auto* made = new TNumEdit;
+        auto* made = new forms::TNumEdit;
         made->setFixedWidth(160);
         made->show();
         made->setFocus();
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     QLocale::setDefault(data[1] & 2 ? QLocale(QLocale::English, QLocale::UnitedStates)
                                     : QLocale(QLocale::Portuguese, QLocale::Brazil));
-    TNumEdit& e = edit();
+    forms::TNumEdit& e = edit();
     e.SetDecimals(data[0] % 32);
     e.SetShowSeparator(data[1] & 1);
     e.clear();
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    const numedit::Separators separators = numedit::regionalSeparators();
-    const long double value = numedit::textToValue(e.text(), separators);
-    (void)numedit::fixedForm(value, e.Decimals(), separators);
-    (void)numedit::numberForm(value, e.Decimals(), separators);
+    const forms::numedit::Separators separators = forms::numedit::regionalSeparators();
+    const long double value = forms::numedit::textToValue(e.text(), separators);
+    (void)forms::numedit::fixedForm(value, e.Decimals(), separators);
+    (void)forms::numedit::numberForm(value, e.Decimals(), separators);
     (void)e.Value();
     (void)e.DisplayText();
     return 0;

@@ -43,7 +43,7 @@ bool relogiosConferem(const QDateTime& servidor, const QDateTime& local) {
 void abrirRelatorioPH(bool modal) {
     // A window needs Qt's application object; the module creates it when the host has none.
     ui::application();
-    auto window = std::make_unique<TF_RMapaRegistroPHV6>();
+    auto window = std::make_unique<report::TF_RMapaRegistroPHV6>();
     const QDateTime servidor = session::LerDataHoraServidor();
     const QDateTime local = agora();
 

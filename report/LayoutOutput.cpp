@@ -21,7 +21,7 @@ public:
     explicit LayoutOutput(FileExportsFor exports) : exports_(std::move(exports)) {}
     void preview(ReportSource& source) override {
         RelatorioLayout& layout = layoutFor(source);
-        TCF_Preview7 preview(source.dialogParent());
+        forms::TCF_Preview7 preview(source.dialogParent());
         // The band handlers' queries run inside the preview's generation: the window keeps
         // answering while the server is at a long one (outside a generation nothing runs).
         db::Connection& connection = *source.dataSets().Q_Relatorio.connection();

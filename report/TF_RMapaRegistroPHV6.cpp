@@ -29,6 +29,8 @@
 #include <QTextBlock>
 #include <algorithm>
 
+namespace report {
+
 namespace {
 
 db::Connection& moduleConnection() {
@@ -102,7 +104,8 @@ bool isBlank(const QString& line) {
 } // namespace
 
 TF_RMapaRegistroPHV6::TF_RMapaRegistroPHV6(QWidget* parent)
-    : TCF_Print_Form7(parent), DataSets(moduleConnection()), connection_(moduleConnection()) {
+    : forms::TCF_Print_Form7(parent), DataSets(moduleConnection()),
+      connection_(moduleConnection()) {
     setObjectName(QStringLiteral("F_RMapaRegistroPHV6"));
     setWindowTitle(QStringLiteral("R10 - Registro de pH em Meias Carcaças"));
     setClientSize(560, 502);
@@ -232,7 +235,7 @@ void TF_RMapaRegistroPHV6::setVisible(bool visible) {
             ui::runGuarded([this] { FormShow(this); });
         showPrepared_ = false;
     }
-    TCF_Print_Form7::setVisible(visible);
+    forms::TCF_Print_Form7::setVisible(visible);
 }
 
 void TF_RMapaRegistroPHV6::prepareShow() {
@@ -425,7 +428,7 @@ bool TF_RMapaRegistroPHV6::eventFilter(QObject* watched, QEvent* event) {
             return true; // the memo has no use for F3
         }
     }
-    return TCF_Print_Form7::eventFilter(watched, event);
+    return forms::TCF_Print_Form7::eventFilter(watched, event);
 }
 
 void TF_RMapaRegistroPHV6::B_VisualizaClick(QObject* Sender) {
@@ -450,3 +453,5 @@ void TF_RMapaRegistroPHV6::PrepararLegendas() {
 void TF_RMapaRegistroPHV6::InserirClausulaIn(int chave, const QString& habilitacao, double qtde) {
     report::InserirClausulaIn(connection_, chave, habilitacao, qtde);
 }
+
+} // namespace report

@@ -21,13 +21,12 @@ namespace report {
 class DateEdit;
 class LookupComboBox;
 class RadioGroup;
-} // namespace report
 
 // "R10 - Registro de pH em Meias Carcaças": the report's parameter window. The user picks a
 // production line, a slaughter date, a situation and optional lists of destinations, lots
 // and chambers; a view or print stages the lists, opens the main data set and hands the
 // report to the window's output.
-class TF_RMapaRegistroPHV6 : public TCF_Print_Form7, public report::ReportSource {
+class TF_RMapaRegistroPHV6 : public forms::TCF_Print_Form7, public ReportSource {
     Q_OBJECT
 public:
     // Binds the window's data sets to the module's one connection (the session module must
@@ -46,9 +45,9 @@ public:
 
     // Components, in design order; owned by the window.
     QLabel* Label1;
-    report::LookupComboBox* DBLookupComboBoxLinha;
+    LookupComboBox* DBLookupComboBoxLinha;
     QLabel* Label2;
-    report::DateEdit* cxDateEditDataAbate;
+    DateEdit* cxDateEditDataAbate;
     QLabel* lblDestino;
     QPlainTextEdit* edtDestinos;
     ui::SpeedButton* b_pesquisaDestino;
@@ -61,17 +60,17 @@ public:
     QPlainTextEdit* edtCamara;
     ui::SpeedButton* btnCamara;
     QLabel* txtCamara;
-    report::RadioGroup* rgSituacao;
+    RadioGroup* rgSituacao;
 
     // The report's data sets (the lookup's lines, the main data set and the band data).
-    report::RelatorioDataSets DataSets;
+    RelatorioDataSets DataSets;
     db::Connection& connection() { return connection_; }
 
     // The selection the controls and the flags describe, as every report statement takes it.
-    report::ReportFilters filters() const override;
+    ReportFilters filters() const override;
 
     // What the printed register reads of the window.
-    report::RelatorioDataSets& dataSets() override { return DataSets; }
+    RelatorioDataSets& dataSets() override { return DataSets; }
     QString reportTitle() const override { return windowTitle(); }
     QDate slaughterDate() const override;
     bool printsIssueDate() const override { return ImprimiDataEmissao; }
@@ -83,8 +82,8 @@ public:
 
     // Where views and prints go: unless handed another, the registered default
     // (report::defaultReportOutput), taken at the first view or print.
-    void setReportOutput(std::unique_ptr<report::ReportOutput> output);
-    report::ReportOutput& reportOutput();
+    void setReportOutput(std::unique_ptr<ReportOutput> output);
+    ReportOutput& reportOutput();
 
     // Event handlers. FormShow runs when the window is about to be shown; the entry point
     // runs it itself first (prepareShow) so that its failure reaches the host.
@@ -130,6 +129,8 @@ private:
     double codigoEmpresaDaLinha() const;
 
     db::Connection& connection_;
-    std::unique_ptr<report::ReportOutput> output_;
+    std::unique_ptr<ReportOutput> output_;
     bool showPrepared_ = false;
 };
+
+} // namespace report

@@ -20,7 +20,7 @@ namespace {
 // writes each file asked for from the same open selection.
 class NonEmptyOutput : public report::ReportOutput {
 public:
-    NonEmptyOutput(const TF_RMapaRegistroPHV6& window, const ExportChoices& files,
+    NonEmptyOutput(const report::TF_RMapaRegistroPHV6& window, const ExportChoices& files,
                    const Progress& progress)
         : window_(window) {
         if (!files.pdf.isEmpty())
@@ -56,14 +56,14 @@ public:
     int readings() const { return readings_; }
 
 private:
-    const TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
+    const report::TF_RMapaRegistroPHV6& window_; // names the chosen line in the refusal
     std::unique_ptr<report::PdfFileOutput> pdf_;
     std::vector<std::unique_ptr<exporting::SpreadsheetOutput>> sheets_;
     int openings_ = 0;
     int readings_ = 0;
 };
 
-QString availableLines(TF_RMapaRegistroPHV6& window) {
+QString availableLines(report::TF_RMapaRegistroPHV6& window) {
     QStringList lines;
     db::DataSet& set = window.DataSets.cds_LinhaProducao;
     for (int row = 0; row < set.recordCount(); ++row) {
@@ -75,7 +75,7 @@ QString availableLines(TF_RMapaRegistroPHV6& window) {
     return lines.isEmpty() ? QStringLiteral("nenhuma") : lines.join(QStringLiteral(", "));
 }
 
-void chooseLine(TF_RMapaRegistroPHV6& window, std::optional<double> line) {
+void chooseLine(report::TF_RMapaRegistroPHV6& window, std::optional<double> line) {
     if (window.DataSets.cds_LinhaProducao.isEmpty())
         throw BatchError(kBadChoice,
                          QStringLiteral("Nenhuma linha de produção ativa para o usuário."));
@@ -124,7 +124,7 @@ RenderResult render(const ReportChoices& choices, const ExportChoices& files,
     checkIntegers(choices.lots, "--lots");
     checkIntegers(choices.chambers, "--chambers");
 
-    TF_RMapaRegistroPHV6 window;
+    report::TF_RMapaRegistroPHV6 window;
     window.prepareShow(); // the defaults a showing sets: lines, today, "Todas", emission rule
     chooseLine(window, choices.line);
     if (choices.slaughterDate)

@@ -13,7 +13,7 @@ namespace {
 
 void BM_Paste(benchmark::State& state) {
     ui::application();
-    TNumEdit edit;
+    forms::TNumEdit edit;
     edit.setFixedWidth(160);
     edit.SetDecimals(0);
     edit.show();

@@ -63,9 +63,9 @@ public:
     }
 };
 
-TCF_Preview7* openPreview() {
+forms::TCF_Preview7* openPreview() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<TCF_Preview7*>(w); p && p->isVisible())
+        if (auto* p = qobject_cast<forms::TCF_Preview7*>(w); p && p->isVisible())
             return p;
     return nullptr;
 }
@@ -84,7 +84,7 @@ void connect(const QString& uri) {
 int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
     connect(uri);
     QElapsedTimer clock;
-    TF_RMapaRegistroPHV6 window;
+    report::TF_RMapaRegistroPHV6 window;
     window.show();
     window.activateWindow();
     for (int i = 0; i < 20; ++i)
@@ -103,7 +103,7 @@ int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
                 longestAfterFirst = std::max(longestAfterFirst, now - lastTick);
         }
         lastTick = now;
-        TCF_Preview7* preview = openPreview();
+        forms::TCF_Preview7* preview = openPreview();
         if (!preview || closeAskedNs >= 0)
             return;
         const rpt::Document* doc = preview->ppViewer1->document();

@@ -23,7 +23,7 @@ QT_END_NAMESPACE
 namespace {
 
 // A parameter window with one control of every kind the forms use, in tab order.
-class ParameterForm : public TCF_Global_Form7 {
+class ParameterForm : public forms::TCF_Global_Form7 {
 public:
     ParameterForm() {
         setWindowTitle(QStringLiteral("Parâmetros"));
@@ -128,7 +128,7 @@ TEST_F(GlobalFormTest, EnterWithNothingFocusedGoesToTheFirstControl) {
 
 TEST(GlobalFormLookTest, FixedCentredWindowWithAWhiteToolbarStrip) {
     ui::application();
-    TCF_Global_Form7 form;
+    forms::TCF_Global_Form7 form;
     EXPECT_EQ(form.objectName(), "CF_Global_Form7");
     EXPECT_EQ(form.windowTitle(), "<Inserir um Título>");
     form.show();

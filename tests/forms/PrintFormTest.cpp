@@ -23,7 +23,7 @@ namespace {
 
 // A report window the way the module writes them: both toolbar buttons bound to one
 // handler of its own, two inputs with exit handlers.
-class ReportForm : public TCF_Print_Form7 {
+class ReportForm : public forms::TCF_Print_Form7 {
 public:
     ReportForm() {
         setWindowTitle(QStringLiteral("R10 - Teste"));
@@ -162,7 +162,7 @@ TEST_F(PrintFormTest, SairClosesTheWindow) {
 TEST(PrintFormBaseTest, ButtonsAndTheirGuardWorkBeforeTheWindowIsShown) {
     ui::application();
     ui::MessageRecorder messages;
-    TCF_Print_Form7 base;
+    forms::TCF_Print_Form7 base;
     EXPECT_EQ(base.objectName(), "CF_Print_Form7");
     EXPECT_EQ(base.windowTitle(), "Relatorio");
     EXPECT_EQ(base.size(), QSize(481, 199));

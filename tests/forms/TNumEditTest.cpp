@@ -21,8 +21,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-const numedit::Separators brazil{QLatin1Char(','), QLatin1Char('.')};
-const numedit::Separators usa{QLatin1Char('.'), QLatin1Char(',')};
+const forms::numedit::Separators brazil{QLatin1Char(','), QLatin1Char('.')};
+const forms::numedit::Separators usa{QLatin1Char('.'), QLatin1Char(',')};
 
 TEST(NumberFormsTest, FixedAndNumberForms) {
     struct Case {
@@ -50,17 +50,19 @@ TEST(NumberFormsTest, FixedAndNumberForms) {
         {1e20L, 0, "100000000000000000000", "100.000.000.000.000.000.000"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(numedit::fixedForm(c.value, c.decimals, brazil), QString::fromLatin1(c.fixed));
-        EXPECT_EQ(numedit::numberForm(c.value, c.decimals, brazil), QString::fromLatin1(c.number));
+        EXPECT_EQ(forms::numedit::fixedForm(c.value, c.decimals, brazil),
+                  QString::fromLatin1(c.fixed));
+        EXPECT_EQ(forms::numedit::numberForm(c.value, c.decimals, brazil),
+                  QString::fromLatin1(c.number));
     }
-    EXPECT_EQ(numedit::numberForm(-1234567.891L, 2, usa), QStringLiteral("-1,234,567.89"));
-    EXPECT_EQ(numedit::fixedForm(-1234567.891L, 2, usa), QStringLiteral("-1234567.89"));
+    EXPECT_EQ(forms::numedit::numberForm(-1234567.891L, 2, usa), QStringLiteral("-1,234,567.89"));
+    EXPECT_EQ(forms::numedit::fixedForm(-1234567.891L, 2, usa), QStringLiteral("-1234567.89"));
 }
 
 TEST(NumberFormsTest, TextToValue) {
     struct Case {
         const char* text;
-        numedit::Separators separators;
+        forms::numedit::Separators separators;
         long double value;
     };
     const std::vector<Case> cases{
@@ -84,18 +86,18 @@ TEST(NumberFormsTest, TextToValue) {
         {"R$ 1.000", brazil, 1000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(numedit::textToValue(QString::fromLatin1(c.text), c.separators), c.value)
+        EXPECT_EQ(forms::numedit::textToValue(QString::fromLatin1(c.text), c.separators), c.value)
             << c.text;
-    EXPECT_FALSE(std::signbit(numedit::textToValue(QStringLiteral("-"), brazil)));
+    EXPECT_FALSE(std::signbit(forms::numedit::textToValue(QStringLiteral("-"), brazil)));
 }
 
 TEST(NumberFormsTest, TextPlacement) {
     const QRect rect(2, 3, 100, 20); // pixels 2..101
-    using A = numedit::TextAlignment;
-    EXPECT_EQ(numedit::textLeft(A::Left, rect, 30, 2), 4);
-    EXPECT_EQ(numedit::textLeft(A::Right, rect, 30, 2), 102 - 30 - 2 - 1);
-    EXPECT_EQ(numedit::textLeft(A::Center, rect, 30, 2), (2 + 102 - 30) / 2);
-    EXPECT_EQ(numedit::textLeft(A::Center, rect, 31, 2), 36); // 73 / 2, toward zero
+    using A = forms::numedit::TextAlignment;
+    EXPECT_EQ(forms::numedit::textLeft(A::Left, rect, 30, 2), 4);
+    EXPECT_EQ(forms::numedit::textLeft(A::Right, rect, 30, 2), 102 - 30 - 2 - 1);
+    EXPECT_EQ(forms::numedit::textLeft(A::Center, rect, 30, 2), (2 + 102 - 30) / 2);
+    EXPECT_EQ(forms::numedit::textLeft(A::Center, rect, 31, 2), 36); // 73 / 2, toward zero
 }
 
 // A window with the box and one other control to leave it for.
@@ -107,7 +109,7 @@ protected:
         window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(window.get());
         other = new QLineEdit(window.get());
-        edit = new TNumEdit(window.get());
+        edit = new forms::TNumEdit(window.get());
         edit->setFixedWidth(160);
         column->addWidget(other);
         column->addWidget(edit);
@@ -151,7 +153,7 @@ protected:
     ui::MessageRecorder messages;
     std::unique_ptr<QWidget> window;
     QLineEdit* other = nullptr;
-    TNumEdit* edit = nullptr;
+    forms::TNumEdit* edit = nullptr;
 };
 
 struct TypingCase {
@@ -428,7 +430,7 @@ TEST_F(NumEditTest, NoMoreCharactersOnceTheTextFillsTheBox) {
     font.setPixelSize(13);
     font.setBold(true);
     edit->setFont(font);
-    edit->SetAlignment(TNumEdit::taCenter);
+    edit->SetAlignment(forms::TNumEdit::taCenter);
     edit->SetDecimals(0);
     edit->SetValue(1);
     QApplication::processEvents();

@@ -49,7 +49,7 @@ protected:
         };
         generations =
             std::make_unique<QSignalSpy>(&report->report, &rpt::Report::generationStarted);
-        form = std::make_unique<TCF_Preview7>();
+        form = std::make_unique<forms::TCF_Preview7>();
         // Every band gives the loop a turn: the test does not depend on the machine's speed.
         form->setInterleaveInterval(0);
         form->resize(941, 658);
@@ -69,7 +69,7 @@ protected:
     ui::MessageRecorder messages;
     std::unique_ptr<SyntheticReport> report;
     std::unique_ptr<QSignalSpy> generations;
-    std::unique_ptr<TCF_Preview7> form;
+    std::unique_ptr<forms::TCF_Preview7> form;
     int lastRow = 0;
 };
 

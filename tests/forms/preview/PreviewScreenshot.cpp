@@ -19,7 +19,7 @@ TEST(PreviewScreenshot, PageWidthAndWholePage) {
     ui::application();
     ui::MessageRecorder messages;
     rpt::test::SyntheticReport report(12);
-    TCF_Preview7 form;
+    forms::TCF_Preview7 form;
     form.resize(941, 658);
     form.ppViewer1->SetReport(&report.report);
     form.show();

@@ -39,7 +39,7 @@ protected:
         report = std::make_unique<SyntheticReport>(pages);
         generations =
             std::make_unique<QSignalSpy>(&report->report, &rpt::Report::generationStarted);
-        form = std::make_unique<TCF_Preview7>();
+        form = std::make_unique<forms::TCF_Preview7>();
         form->resize(941, 658);
         form->ppViewer1->SetReport(&report->report);
         form->show();
@@ -67,7 +67,7 @@ protected:
     ui::BeepCounter beeps;
     std::unique_ptr<SyntheticReport> report;
     std::unique_ptr<QSignalSpy> generations;
-    std::unique_ptr<TCF_Preview7> form;
+    std::unique_ptr<forms::TCF_Preview7> form;
 };
 
 TEST_F(PreviewTest, OpensOnTheFirstPageAtPageWidthGeneratedOnce) {
@@ -97,7 +97,7 @@ TEST_F(PreviewTest, FailedGenerationIsShownAndRetriedOnTheNextEntry) {
         if (fail && row == 60)
             throw std::runtime_error("Falha ao ler os dados");
     };
-    form = std::make_unique<TCF_Preview7>();
+    form = std::make_unique<forms::TCF_Preview7>();
     form->ppViewer1->SetReport(&report->report);
     form->show();
     form->activateWindow();
@@ -395,7 +395,7 @@ TEST_F(PreviewTest, ContextMenuHasTheItemsAndShortcuts) {
 TEST_F(PreviewTest, ExecuteIsModalAndReturnsWhenClosed) {
     SyntheticReport r(2);
     QSignalSpy generated(&r.report, &rpt::Report::generationStarted);
-    TCF_Preview7 preview;
+    forms::TCF_Preview7 preview;
     bool sawIt = false;
     for (int run = 1; run <= 2; ++run) {
         QTimer::singleShot(0, [&] {

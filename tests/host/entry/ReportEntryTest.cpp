@@ -97,10 +97,10 @@ TEST_F(ClockCheckAcrossDaylightSaving, TheClocksReadingsCountNotTheTimeBetweenTh
     }
 }
 
-std::vector<TF_RMapaRegistroPHV6*> reportWindows() {
-    std::vector<TF_RMapaRegistroPHV6*> out;
+std::vector<report::TF_RMapaRegistroPHV6*> reportWindows() {
+    std::vector<report::TF_RMapaRegistroPHV6*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* r = qobject_cast<TF_RMapaRegistroPHV6*>(w))
+        if (auto* r = qobject_cast<report::TF_RMapaRegistroPHV6*>(w))
             out.push_back(r);
     return out;
 }
@@ -116,7 +116,7 @@ protected:
         qunsetenv("R10_PLANTDB_CLOCK_OFFSET");
     }
     void TearDown() override {
-        for (TF_RMapaRegistroPHV6* w : reportWindows())
+        for (report::TF_RMapaRegistroPHV6* w : reportWindows())
             ui::destroyOwned(w);
     }
 
@@ -126,7 +126,8 @@ protected:
         QTimer timer;
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* w = qobject_cast<TF_RMapaRegistroPHV6*>(QApplication::activeModalWidget());
+            auto* w =
+                qobject_cast<report::TF_RMapaRegistroPHV6*>(QApplication::activeModalWidget());
             if (!w || !w->isVisible())
                 return;
             shown = true;
@@ -178,7 +179,7 @@ TEST_F(Entry, NonModalSkipsTheClockCheckAndEachCallOpensAWindow) {
         EXPECT_FALSE(w->isModal());
     }
     // The module's application object owns them: freed with it (here, one by one).
-    QPointer<TF_RMapaRegistroPHV6> first = windows[0];
+    QPointer<report::TF_RMapaRegistroPHV6> first = windows[0];
     ui::destroyOwned(windows[0]);
     EXPECT_TRUE(first.isNull());
 }

@@ -40,7 +40,7 @@ protected:
         demo.chambers = 2;
         plantdb::generateDemoData(f.plant.db().handle(), demo, kUser);
         f.sync(f.block(QStringLiteral("1")));
-        window = std::make_unique<TF_RMapaRegistroPHV6>();
+        window = std::make_unique<report::TF_RMapaRegistroPHV6>();
         window->setReportOutput(std::make_unique<report::PdfFileOutput>(file));
         window->show();
         window->activateWindow();
@@ -100,7 +100,7 @@ protected:
     SessionFixture f;
     QTemporaryDir dir;
     QString file;
-    std::unique_ptr<TF_RMapaRegistroPHV6> window;
+    std::unique_ptr<report::TF_RMapaRegistroPHV6> window;
 };
 
 TEST_F(FaultWalk, EveryStatementOfAViewCanFailWithoutHarm) {

@@ -193,7 +193,7 @@ TEST_F(Layout, TheWindowsDefaultOutputPreviewsTheRegister) {
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
+        auto* preview = qobject_cast<forms::TCF_Preview7*>(QApplication::activeModalWidget());
         if (!preview) {
             if (++polls > 250)
                 closer.stop(); // never shown: the assertions below report it

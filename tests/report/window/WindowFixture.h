@@ -122,7 +122,7 @@ protected:
         addSmallPlant(session.plant.db());
         addLinesAndChamber(session.plant.db());
         session.sync(session.block());
-        window = std::make_unique<TF_RMapaRegistroPHV6>();
+        window = std::make_unique<report::TF_RMapaRegistroPHV6>();
         window->setReportOutput(std::make_unique<RecordingOutput>(&outputCalls));
     }
     void TearDown() override {
@@ -158,7 +158,7 @@ protected:
 
     sessiontest::SessionFixture session;
     std::unique_ptr<ui::MessageRecorder> unexpected;
-    std::unique_ptr<TF_RMapaRegistroPHV6> window;
+    std::unique_ptr<report::TF_RMapaRegistroPHV6> window;
     std::vector<RecordingOutput::Call> outputCalls;
 };
 

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     session.sync(session.block());
     int rc = 0;
     {
-        TF_RMapaRegistroPHV6 window;
+        report::TF_RMapaRegistroPHV6 window;
         window.show();
         window.cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
         window.edtDestinos->setPlainText(QStringLiteral("UE\nHLT"));
