@@ -54,7 +54,7 @@ struct Written {
 
 class WritingOutput : public report::ReportOutput {
 public:
-    WritingOutput(QString dir, const TF_RMapaRegistroPHV6& window, Written* written)
+    WritingOutput(QString dir, const report::TF_RMapaRegistroPHV6& window, Written* written)
         : dir_(std::move(dir)), window_(window), written_(written) {}
     void preview(report::ReportSource& source) override {
         written_->layout = std::make_unique<report::RelatorioLayout>(source);
@@ -78,7 +78,7 @@ public:
 
 private:
     QString dir_;
-    const TF_RMapaRegistroPHV6& window_;
+    const report::TF_RMapaRegistroPHV6& window_;
     Written* written_;
 };
 
@@ -152,7 +152,7 @@ protected:
         plantdb::generateDemoData(session.plant.db().handle(), demo, sessiontest::kUser);
         session.sync(session.block(QStringLiteral("1")));
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<TF_RMapaRegistroPHV6>();
+        window = std::make_unique<report::TF_RMapaRegistroPHV6>();
         window->prepareShow();
         window->cxDateEditDataAbate->setDate(kDay);
     }
@@ -172,7 +172,7 @@ protected:
 
     sessiontest::SessionFixture session;
     QTemporaryDir dir;
-    std::unique_ptr<TF_RMapaRegistroPHV6> window;
+    std::unique_ptr<report::TF_RMapaRegistroPHV6> window;
     Written written;
 };
 
@@ -398,7 +398,7 @@ TEST_F(ExportOnDemoDay, ThePreviewSavesTheSelectionAsAWorkbook) {
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
+        auto* preview = qobject_cast<forms::TCF_Preview7*>(QApplication::activeModalWidget());
         if (++polls > 500) {
             driver.stop();
             if (preview)
