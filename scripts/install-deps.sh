@@ -23,6 +23,6 @@ $SUDO apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   fonts-liberation fontconfig \
   poppler-utils xvfb xauth unzip \
-  libxlsxwriter-dev \
+  libxlsxwriter-dev zlib1g-dev pkg-config \
   libqt6printsupport6 libqt6test6 qt6-qpa-plugins \
   qt6-translations-l10n
