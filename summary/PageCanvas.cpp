@@ -12,10 +12,10 @@ void PageCanvas::newPage() {
 }
 
 int PageCanvas::font(double points, bool bold) {
-    rpt::FontSpec spec;
-    spec.size = points;
-    spec.bold = bold;
-    return document_.fontIndex(spec);
+    rpt::FontSpec wanted;
+    wanted.size = points;
+    wanted.bold = bold;
+    return document_.fontIndex(wanted);
 }
 
 int PageCanvas::textWidth(int font, const QString& text) {

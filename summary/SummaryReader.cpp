@@ -66,10 +66,12 @@ std::map<int, LegendText> readLegendTexts(db::Connection& connection) {
     query.open();
     std::map<int, LegendText> texts;
     const auto id = query.fieldByName(QStringLiteral("ID_DESTINO_ABATE"));
+    const auto description = query.fieldByName(QStringLiteral("DESCRICAO"));
+    const auto range = query.fieldByName(QStringLiteral("PH"));
+    const auto maturedRange = query.fieldByName(QStringLiteral("PH_MATURADO"));
     for (query.first(); !query.eof(); query.next())
-        texts[destinationKey(id)] = {query.fieldByName(QStringLiteral("DESCRICAO")).asString(),
-                                     query.fieldByName(QStringLiteral("PH")).asString(),
-                                     query.fieldByName(QStringLiteral("PH_MATURADO")).asString()};
+        texts[destinationKey(id)] = {description.asString(), range.asString(),
+                                     maturedRange.asString()};
     return texts;
 }
 
