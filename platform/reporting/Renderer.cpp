@@ -31,6 +31,13 @@ const QFont& PageRenderer::font(int index) {
     return *f;
 }
 
+void PageRenderer::drawLine(QPainter& painter, int fontIndex, QPointF origin, const QString& text) {
+    if (const ShapedLine* shaped = shapes_.find(fontIndex, font(fontIndex), text))
+        drawShaped(painter, origin, *shaped);
+    else
+        painter.drawText(origin, text);
+}
+
 void PageRenderer::drawFitted(QPainter& painter, const PageItem& item, const QString& text) {
     const double box = toDots(item.w);
     const LineFit fit = fitLine(measurer_.width(item.ref, text), box, item.flags);
@@ -45,7 +52,7 @@ void PageRenderer::drawFitted(QPainter& painter, const PageItem& item, const QSt
     }
     painter.translate(left + fit.offset, baseline);
     painter.scale(fit.scale, 1.0);
-    painter.drawText(QPointF(0, 0), text);
+    drawLine(painter, item.ref, QPointF(0, 0), text);
     painter.restore();
 }
 
@@ -157,7 +164,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                 drawFitted(painter, item, text);
                 break;
             }
-            painter.drawText(QPointF(x, toDots(item.y)), text);
+            drawLine(painter, item.ref, QPointF(x, toDots(item.y)), text);
             break;
         }
         case ItemKind::Rect: {

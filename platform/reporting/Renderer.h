@@ -3,6 +3,7 @@
 #include "platform/reporting/Fonts.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Printing.h"
+#include "platform/reporting/ShapedText.h"
 
 #include <QFont>
 #include <QImage>
@@ -39,14 +40,20 @@ public:
     void setSnapToPixels(bool snap) { snap_ = snap; }
     bool snapToPixels() const { return snap_; }
 
+    // The lines this renderer draws from kept glyphs (see ShapedTextCache).
+    const ShapedTextCache& shapedText() const { return shapes_; }
+
 private:
     const QFont& font(int index);
+    // One line in the painter's font (that of `fontIndex`), its baseline starting at origin.
+    void drawLine(QPainter& painter, int fontIndex, QPointF origin, const QString& text);
     // A line wider than its box (PageItem::Fitted), condensed and clipped into it.
     void drawFitted(QPainter& painter, const PageItem& item, const QString& text);
 
     const Document& document_;
     std::vector<std::unique_ptr<QFont>> fonts_;
     TextMeasurer measurer_;
+    ShapedTextCache shapes_;
     bool snap_ = true;
 };
 
