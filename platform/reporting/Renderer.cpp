@@ -95,7 +95,15 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
     };
     // Snapped boxes and rules sit on whole pixels and are filled as plain rectangles, which
     // needs no anti-aliasing (and skips the slow stroker); text stays anti-aliased.
-    painter.setRenderHint(QPainter::Antialiasing, !snapping);
+    // A render hint set, changed or not, makes the paint engine take up the whole painter
+    // state again at the next drawing; a PDF page has hundreds of items.
+    bool antialiased = !snapping;
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    auto antialias = [&](bool on) {
+        if (on != antialiased)
+            painter.setRenderHint(QPainter::Antialiasing, on);
+        antialiased = on;
+    };
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Pages repeat the same few pens and brushes; the painter only hears of changes.
@@ -191,7 +199,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                 }
                 break;
             }
-            painter.setRenderHint(QPainter::Antialiasing, true);
+            antialias(true);
             useBrush(fill, item.fill);
             if (item.penWidth > 0) {
                 const double w = penWidth(item.penWidth);
@@ -210,7 +218,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                 painter.drawRoundedRect(r, 25, 25, Qt::RelativeSize);
             else
                 painter.drawRect(r);
-            painter.setRenderHint(QPainter::Antialiasing, !snapping);
+            antialias(!snapping);
             break;
         }
         case ItemKind::Line: {
@@ -234,9 +242,9 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                         c);
                 break;
             }
-            painter.setRenderHint(QPainter::Antialiasing, true);
+            antialias(true);
             painter.drawLine(a, b);
-            painter.setRenderHint(QPainter::Antialiasing, !snapping);
+            antialias(!snapping);
             break;
         }
         case ItemKind::Image: {
