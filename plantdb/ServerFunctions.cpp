@@ -230,13 +230,15 @@ void ServerFunctions::storeResult(sqlite3_context* ctx, const QByteArray& key,
 
 // The arguments of a call as a cache key, the function's tag first.
 static QByteArray callKey(char tag, int argc, sqlite3_value** argv) {
-    QByteArray key(1, tag);
+    QByteArray key;
+    key.reserve(48);
+    key += tag;
     for (int i = 0; i < argc; ++i) {
         key += '\x1f';
-        key += QByteArray::number(sqlite3_value_type(argv[i]));
+        key += char('0' + sqlite3_value_type(argv[i])); // SQLITE_INTEGER (1) to SQLITE_NULL (5)
         key += ':';
-        key += QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
-                          sqlite3_value_bytes(argv[i]));
+        key.append(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                   sqlite3_value_bytes(argv[i]));
     }
     return key;
 }

@@ -469,38 +469,57 @@ long long truncatedInt(const Num& n) {
     return static_cast<long long>(t);
 }
 
-void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::optional<QString> t;
-    Num pos;
-    Num len;
-    if (!textOf(ctx, argv[0], &t) || !numberOf(ctx, argv[1], &pos))
-        return;
-    if (argc > 2 && !numberOf(ctx, argv[2], &len))
-        return;
-    if (!t || pos.null || (argc > 2 && len.null)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QList<uint> cps = t->toUcs4();
-    const long long n = cps.size();
+// The characters of text from a position, counted as the server counts them; false when
+// there are none.
+bool substrRange(long long n, const Num& pos, const Num* len, long long* start, long long* count) {
     long long p = truncatedInt(pos);
     if (p == 0)
         p = 1; // position 0 counts as the first character
-    const long long start = p > 0 ? p - 1 : n + p;
-    if (start < 0 || start >= n) {
+    *start = p > 0 ? p - 1 : n + p;
+    if (*start < 0 || *start >= n)
+        return false;
+    *count = n - *start;
+    if (len) {
+        const long long l = truncatedInt(*len);
+        if (l < 1)
+            return false;
+        *count = std::min(*count, l);
+    }
+    return true;
+}
+
+void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string scratch;
+    std::optional<std::string_view> bytes;
+    Num pos;
+    Num len;
+    if (!bytesOf(ctx, argv[0], scratch, &bytes) || !numberOf(ctx, argv[1], &pos))
+        return;
+    if (argc > 2 && !numberOf(ctx, argv[2], &len))
+        return;
+    if (!bytes || pos.null || (argc > 2 && len.null)) {
         sqlite3_result_null(ctx);
         return;
     }
-    long long count = n - start;
-    if (argc > 2) {
-        const long long l = truncatedInt(len);
-        if (l < 1) {
+    // Plain ASCII text, as most of a report's codes and numbers are: a character is a byte.
+    if (isAscii(*bytes)) {
+        long long start = 0;
+        long long count = 0;
+        if (substrRange(static_cast<long long>(bytes->size()), pos, argc > 2 ? &len : nullptr,
+                        &start, &count))
+            resultBytes(ctx, bytes->substr(std::size_t(start), std::size_t(count)));
+        else
             sqlite3_result_null(ctx);
-            return;
-        }
-        count = std::min(count, l);
+        return;
     }
-    resultText(ctx, fromCodePoints(cps, qsizetype(start), qsizetype(count)));
+    const QString t = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
+    const QList<uint> cps = t.toUcs4();
+    long long start = 0;
+    long long count = 0;
+    if (substrRange(cps.size(), pos, argc > 2 ? &len : nullptr, &start, &count))
+        resultText(ctx, fromCodePoints(cps, qsizetype(start), qsizetype(count)));
+    else
+        sqlite3_result_null(ctx);
 }
 
 // Trimming characters of a plain ASCII set is trimming bytes: no byte of a longer UTF-8

@@ -140,6 +140,11 @@ TEST_F(Expressions, SubstrCountsCharactersFromPositionZeroAsOne) {
         {"SUBSTR('ABCDEF', 2, -1)", null},
         {"SUBSTR('ABCDEF', 0, 40)", text("ABCDEF")},
         {"SUBSTR('ação', 2, 2)", text("çã")},
+        {"SUBSTR('ação', -3)", text("ção")},
+        {"SUBSTR('ABC', 4)", null},
+        {"SUBSTR('ABC', -4)", null},
+        {"SUBSTR('ABC', 3, 5)", text("C")},
+        {"SUBSTR(1.5, 2)", text(",5")},
         {"SUBSTR(12345, 2, 2)", text("23")},
         {"SUBSTR(NULL, 1, 2)", null},
     });
