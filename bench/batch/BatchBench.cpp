@@ -213,11 +213,11 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
         days.push_back(bench::makeBigDay(folder, halves, chambers));
     }
     struct Figures {
-        std::vector<double> pages, seconds, peak, previewMs, previewPages, previewPeak;
+        std::vector<double> pages, seconds, cpu, peak, previewMs, previewPages, previewPeak;
     };
     std::vector<Figures> figures(sizes.size());
     for (int i = 0; i < repeat; ++i) {
-        for (size_t s = 0; s < sizes.size(); ++s) {
+        for (qsizetype s = 0; s < sizes.size(); ++s) {
             const QString folder = out + QStringLiteral("/day%1").arg(sizes[s]);
             const QStringList b =
                 runChild(QCoreApplication::applicationFilePath(),
@@ -230,6 +230,7 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
             }
             figures[s].pages.push_back(b[1].toDouble());
             figures[s].seconds.push_back(b[2].toDouble());
+            figures[s].cpu.push_back(b[3].toDouble());
             figures[s].peak.push_back(b[4].toDouble());
             if (!preview)
                 continue;
@@ -248,16 +249,18 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
     }
     std::printf("medians of %d run(s) per size; wall-clock times swing with the machine's load\n\n",
                 repeat);
-    std::printf("%8s %6s %9s %10s %9s", "halves", "pages", "batch s", "ms / page", "peak MB");
+    std::printf("%8s %6s %9s %10s %9s %12s %9s", "halves", "pages", "batch s", "ms / page", "cpu s",
+                "cpu ms / page", "peak MB");
     if (preview)
         std::printf(" %10s %10s %9s", "preview s", "ms / page", "peak MB");
     std::printf("\n");
-    for (size_t s = 0; s < sizes.size(); ++s) {
+    for (qsizetype s = 0; s < sizes.size(); ++s) {
         const Figures& f = figures[s];
         const double pages = median(f.pages);
         const double seconds = median(f.seconds);
-        std::printf("%8d %6.0f %9.2f %10.1f %9.1f", sizes[s], pages, seconds,
-                    1000 * seconds / pages, median(f.peak));
+        const double cpu = median(f.cpu);
+        std::printf("%8d %6.0f %9.2f %10.1f %9.2f %12.1f %9.1f", sizes[s], pages, seconds,
+                    1000 * seconds / pages, cpu, 1000 * cpu / pages, median(f.peak));
         if (preview) {
             const double ms = median(f.previewMs);
             std::printf(" %10.2f %10.1f %9.1f", ms / 1000, ms / median(f.previewPages),
