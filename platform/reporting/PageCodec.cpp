@@ -7,25 +7,38 @@ namespace rpt {
 
 namespace {
 
-void putUnsigned(std::vector<quint8>& out, quint32 v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<quint8>(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<quint8>(v));
-}
+// At most five bytes a number, seven numbers an item.
+constexpr std::size_t kMaxItemBytes = 7 * 5;
 
-// Zigzag: small differences of either sign take one or two bytes.
-void putSigned(std::vector<quint8>& out, qint32 v) {
-    putUnsigned(out, (static_cast<quint32>(v) << 1) ^ static_cast<quint32>(v >> 31));
-}
+class Writer {
+public:
+    explicit Writer(quint8* p) : p_(p) {}
+    void putUnsigned(quint32 v) {
+        while (v >= 0x80) {
+            *p_++ = static_cast<quint8>(v | 0x80);
+            v >>= 7;
+        }
+        *p_++ = static_cast<quint8>(v);
+    }
+    // Zigzag: small differences of either sign take one or two bytes.
+    void putSigned(qint32 v) {
+        putUnsigned((static_cast<quint32>(v) << 1) ^ static_cast<quint32>(v >> 31));
+    }
+    quint8* position() const { return p_; }
+
+private:
+    quint8* p_;
+};
 
 class Reader {
 public:
     explicit Reader(const quint8* p) : p_(p) {}
     quint32 getUnsigned() {
-        quint32 v = 0;
-        int shift = 0;
+        quint32 v = *p_++;
+        if (v < 0x80)
+            return v;
+        v &= 0x7f;
+        int shift = 7;
         quint8 b;
         do {
             b = *p_++;
@@ -55,26 +68,32 @@ qint32 plus(qint32 a, qint32 b) {
 } // namespace
 
 quint32 PageCodec::styleIndex(const Style& style) {
-    if (const auto it = styleIndex_.constFind(style); it != styleIndex_.cend())
-        return *it;
-    const auto index = static_cast<quint32>(styles_.size());
-    styles_.push_back(style);
-    styleIndex_.insert(style, index);
-    return index;
+    // Items in a row mostly share the style of the one before.
+    if (!styles_.empty() && styles_[lastStyle_] == style)
+        return lastStyle_;
+    if (const auto it = styleIndex_.constFind(style); it != styleIndex_.cend()) {
+        lastStyle_ = *it;
+    } else {
+        lastStyle_ = static_cast<quint32>(styles_.size());
+        styles_.push_back(style);
+        styleIndex_.insert(style, lastStyle_);
+    }
+    return lastStyle_;
 }
 
 PackedPage PageCodec::pack(const Page& page) {
-    scratch_.clear();
+    if (scratch_.size() < page.items.size() * kMaxItemBytes)
+        scratch_.resize(page.items.size() * kMaxItemBytes);
+    Writer out(scratch_.data());
     qint32 x = 0, y = 0, w = 0, h = 0;
     for (const PageItem& item : page.items) {
-        putUnsigned(scratch_,
-                    static_cast<quint32>(item.flags) << 8 | static_cast<quint8>(item.kind));
-        putSigned(scratch_, minus(item.x, x));
-        putSigned(scratch_, minus(item.y, y));
-        putSigned(scratch_, minus(item.w, w));
-        putSigned(scratch_, minus(item.h, h));
-        putUnsigned(scratch_, styleIndex({item.color, item.fill, item.ref, item.penWidth}));
-        putUnsigned(scratch_, texts_.intern(item.text));
+        out.putUnsigned(static_cast<quint32>(item.flags) << 8 | static_cast<quint8>(item.kind));
+        out.putSigned(minus(item.x, x));
+        out.putSigned(minus(item.y, y));
+        out.putSigned(minus(item.w, w));
+        out.putSigned(minus(item.h, h));
+        out.putUnsigned(styleIndex({item.color, item.fill, item.ref, item.penWidth}));
+        out.putUnsigned(texts_.intern(item.text));
         x = item.x;
         y = item.y;
         w = item.w;
@@ -85,7 +104,7 @@ PackedPage PageCodec::pack(const Page& page) {
     packed.setNumber = page.setNumber;
     packed.pageSet = page.pageSet;
     packed.itemCount = static_cast<quint32>(page.items.size());
-    packed.size = scratch_.size();
+    packed.size = static_cast<std::size_t>(out.position() - scratch_.data());
     packed.bytes = std::make_unique_for_overwrite<quint8[]>(packed.size);
     if (packed.size > 0)
         std::memcpy(packed.bytes.get(), scratch_.data(), packed.size);

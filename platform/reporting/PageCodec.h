@@ -50,6 +50,7 @@ private:
     TextTable texts_;
     std::vector<Style> styles_;
     QHash<Style, quint32> styleIndex_;
+    quint32 lastStyle_ = 0;
     std::vector<quint8> scratch_;
 };
 
