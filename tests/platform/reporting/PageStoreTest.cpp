@@ -52,7 +52,7 @@ std::vector<PageItem> everyKindOfItem() {
                          INT_MAX, INT_MIN, nonLatin));
     items.push_back(item(ItemKind::Text, 0, INT_MAX, INT_MIN, INT_MIN, INT_MAX, 0xffffffff, 0,
                          INT_MIN, INT_MAX, loneSurrogate));
-    items.push_back(item(ItemKind::Text, 0, -5, -5, 0, 0, 0, 0, -1, -1, QStringLiteral("")));
+    items.push_back(item(ItemKind::Text, 0, -5, -5, 0, 0, 0, 0, 0, -1, QStringLiteral("")));
     items.push_back(item(ItemKind::Text, PageItem::Fitted, 0, 0, 1, 1, 0, 0, 0, 0, longText));
     items.push_back(item(static_cast<ItemKind>(0), 0xff, 0, 0, 0, 0, 0, 0, 0, 0, QString()));
     items.push_back(item(static_cast<ItemKind>(255), 0, 1, 1, 1, 1, 1, 1, 1, 1, nonLatin));
