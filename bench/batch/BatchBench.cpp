@@ -12,8 +12,8 @@
 //       the size sweep: for each N, a demo plant of about N half carcasses, then the batch
 //       (and with --preview the preview, through preview_bench beside this program) in its
 //       own process, the sizes taking turns when repeated; prints per size the medians of
-//       pages, seconds, ms per page and peak MB, to show how time per page and memory grow
-//       with the day.
+//       pages, seconds, ms per page and peak MB (with --preview also what the day's packed
+//       pages take), to show how time per page and memory grow with the day.
 //   batch_bench --mode batch|floor --db URI --out DIR
 //       one scenario (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
 //       R10_ROLE_PASSWORD); prints one result line.
@@ -213,7 +213,7 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
         days.push_back(bench::makeBigDay(folder, halves, chambers));
     }
     struct Figures {
-        std::vector<double> pages, seconds, cpu, peak, previewMs, previewPages, previewPeak;
+        std::vector<double> pages, seconds, cpu, peak, previewMs, previewPages, previewPeak, packed;
     };
     std::vector<Figures> figures(sizes.size());
     for (int i = 0; i < repeat; ++i) {
@@ -245,6 +245,7 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
             figures[s].previewMs.push_back(v[4].toDouble());
             figures[s].previewPages.push_back(v[5].toDouble());
             figures[s].previewPeak.push_back(v[7].toDouble());
+            figures[s].packed.push_back(v.value(8, QStringLiteral("-1")).toDouble());
         }
     }
     std::printf("medians of %d run(s) per size; wall-clock times swing with the machine's load\n\n",
@@ -252,7 +253,7 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
     std::printf("%8s %6s %9s %10s %9s %12s %9s", "halves", "pages", "batch s", "ms / page", "cpu s",
                 "cpu ms / page", "peak MB");
     if (preview)
-        std::printf(" %10s %10s %9s", "preview s", "ms / page", "peak MB");
+        std::printf(" %10s %10s %9s %10s", "preview s", "ms / page", "peak MB", "pages MB");
     std::printf("\n");
     for (qsizetype s = 0; s < sizes.size(); ++s) {
         const Figures& f = figures[s];
@@ -263,8 +264,8 @@ int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, co
                     1000 * seconds / pages, cpu, 1000 * cpu / pages, median(f.peak));
         if (preview) {
             const double ms = median(f.previewMs);
-            std::printf(" %10.2f %10.1f %9.1f", ms / 1000, ms / median(f.previewPages),
-                        median(f.previewPeak));
+            std::printf(" %10.2f %10.1f %9.1f %10.2f", ms / 1000, ms / median(f.previewPages),
+                        median(f.previewPeak), median(f.packed));
         }
         std::printf("\n");
     }
