@@ -35,6 +35,19 @@ bool TextTable::equals(quint32 index, QStringView text) const {
 }
 
 QString TextTable::text(quint32 index) const {
+    if (index < 2)
+        return copy(index);
+    if (read_.empty())
+        read_.resize(kReadTexts, {0, QString()});
+    auto& [cached, string] = read_[index % kReadTexts];
+    if (cached != index) {
+        cached = index;
+        string = copy(index);
+    }
+    return string;
+}
+
+QString TextTable::copy(quint32 index) const {
     const quint32 begin = starts_[index] >> 1;
     const quint32 end = starts_[index + 1] >> 1;
     const char* data = chars_.data() + begin;

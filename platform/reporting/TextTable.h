@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace rpt {
@@ -18,6 +19,7 @@ public:
     TextTable();
 
     quint32 intern(QStringView text);
+    // A text read often comes back as the same shared QString, without a new heap block.
     QString text(quint32 index) const;
     int size() const { return static_cast<int>(hashes_.size()); }
     // Bytes held, for the benchmarks.
@@ -25,6 +27,7 @@ public:
 
 private:
     bool equals(quint32 index, QStringView text) const;
+    QString copy(quint32 index) const;
     void grow();
 
     std::vector<char> chars_;
@@ -33,6 +36,9 @@ private:
     std::vector<quint32> starts_;
     std::vector<quint32> hashes_; // of the UTF-16 form
     std::vector<quint32> slots_;  // open addressing: index + 1, 0 for a free slot
+    // Texts read lately, by index modulo the size: a page repeats the same few texts.
+    static constexpr std::size_t kReadTexts = 1024;
+    mutable std::vector<std::pair<quint32, QString>> read_;
 };
 
 } // namespace rpt
