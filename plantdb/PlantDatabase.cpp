@@ -18,7 +18,7 @@ namespace {
 
 DbHandle openFile(const QString& path, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    const int rc = openDatabase(QFile::encodeName(path).constData(), &raw, flags);
     DbHandle db(raw);
     if (rc != SQLITE_OK)
         throw db::Error(QStringLiteral("Cannot open %1: %2").arg(path, errorMessage(db.get(), rc)));

@@ -531,8 +531,8 @@ std::unique_ptr<db::DriverConnection> PlantDbDriver::connect(const db::Connectio
 
     sqlite3* raw = nullptr;
     // Never SQLITE_OPEN_CREATE: a missing file is an error, not a new empty database.
-    const int rc = sqlite3_open_v2(uri.toUtf8().constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    const int rc =
+        openDatabase(uri.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
     DbHandle db(raw);
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_CANTOPEN) {

@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 #include <utility>
@@ -202,8 +203,10 @@ void ServerFunctions::beginStatement() {
     const std::optional<sqlite3_int64> version =
         read ? std::optional(sqlite3_column_int64(stmt, 0)) : std::nullopt;
     // A bound keeps a long session's memory in check; a report refills what it needs.
-    if (!version || version != dataVersion_ || results_.size() > 500000)
+    if (!version || version != dataVersion_ || results_.size() > 500000) {
         results_.clear();
+        activeDestinations_.reset();
+    }
     dataVersion_ = version;
 }
 
@@ -227,13 +230,15 @@ void ServerFunctions::storeResult(sqlite3_context* ctx, const QByteArray& key,
 
 // The arguments of a call as a cache key, the function's tag first.
 static QByteArray callKey(char tag, int argc, sqlite3_value** argv) {
-    QByteArray key(1, tag);
+    QByteArray key;
+    key.reserve(48);
+    key += tag;
     for (int i = 0; i < argc; ++i) {
         key += '\x1f';
-        key += QByteArray::number(sqlite3_value_type(argv[i]));
+        key += char('0' + sqlite3_value_type(argv[i])); // SQLITE_INTEGER (1) to SQLITE_NULL (5)
         key += ':';
-        key += QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
-                          sqlite3_value_bytes(argv[i]));
+        key.append(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                   sqlite3_value_bytes(argv[i]));
     }
     return key;
 }
@@ -331,36 +336,74 @@ void ServerFunctions::concatenaDestino(sqlite3_context* ctx, int argc, sqlite3_v
     const QByteArray key = callKey('D', argc, argv);
     if (cachedResult(ctx, key))
         return;
-    sqlite3_stmt* stmt = nullptr;
-    if (side == QLatin1String("AB")) {
-        stmt = statement("destino_ab", [&] {
-            return QStringLiteral("SELECT D.SIGLA FROM %1 C JOIN %2 D ON D.ID_DESTINO_ABATE "
-                                  "= C.ID_DESTINO_ABATE WHERE C.ID_REGISTRO_ABATE = ?1 AND "
-                                  "D.ATIVO = 1 GROUP BY D.ID_DESTINO_ABATE, D.SIGLA, "
-                                  "D.PRIORIDADE HAVING COUNT(DISTINCT C.BANDA) = 2 "
-                                  "ORDER BY D.PRIORIDADE, D.SIGLA")
-                .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"), table("ZERIM_PEC.DESTINO_ABATE"));
-        });
-    } else {
-        stmt = statement("destino_banda", [&] {
-            return QStringLiteral("SELECT D.SIGLA FROM %1 C JOIN %2 D ON D.ID_DESTINO_ABATE "
-                                  "= C.ID_DESTINO_ABATE WHERE C.ID_REGISTRO_ABATE = ?1 AND "
-                                  "C.BANDA = ?2 AND D.ATIVO = 1 "
-                                  "ORDER BY D.PRIORIDADE, D.SIGLA")
-                .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"), table("ZERIM_PEC.DESTINO_ABATE"));
-        });
+    // One index lookup of the carcass's conformities; the few active destinations are kept
+    // in memory, so the grouping and the priority order need no temporary tables per call.
+    sqlite3_stmt* stmt = statement("conformidades", [&] {
+        return QStringLiteral("SELECT BANDA, ID_DESTINO_ABATE FROM %1 WHERE ID_REGISTRO_ABATE = ?1")
+            .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"));
+    });
+    const std::vector<ActiveDestination>& active = activeDestinations();
+    struct Conforming {
+        std::size_t destination; // index into active
+        std::vector<std::string> sides;
+    };
+    std::vector<Conforming> found;
+    {
+        AccessControl::Internal internal(access_);
+        StmtReset reset(stmt);
+        check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
+        const std::string wanted = side.toStdString();
+        const bool wholeCarcass = side == QLatin1String("AB");
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* b = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const std::string band(b ? b : "", std::size_t(sqlite3_column_bytes(stmt, 0)));
+            if (!wholeCarcass && band != wanted)
+                continue;
+            const sqlite3_int64 id = sqlite3_column_int64(stmt, 1);
+            const auto d = std::find_if(active.begin(), active.end(),
+                                        [id](const ActiveDestination& a) { return a.id == id; });
+            if (d == active.end())
+                continue;
+            const std::size_t index = std::size_t(d - active.begin());
+            auto seen = std::find_if(found.begin(), found.end(), [index](const Conforming& c) {
+                return c.destination == index;
+            });
+            if (seen == found.end())
+                found.push_back({index, {band}});
+            else if (std::find(seen->sides.begin(), seen->sides.end(), band) == seen->sides.end())
+                seen->sides.push_back(band);
+        }
+        check(db_, rc);
     }
+    // active is in priority order already: listing by its index keeps that order.
+    std::sort(found.begin(), found.end(), [](const Conforming& x, const Conforming& y) {
+        return x.destination < y.destination;
+    });
+    QStringList codes;
+    for (const Conforming& c : found)
+        if (side != QLatin1String("AB") || c.sides.size() == 2) // both halves
+            codes << active[c.destination].code;
+    storeResult(ctx, key, codes.join(QStringLiteral(", ")));
+}
+
+const std::vector<ServerFunctions::ActiveDestination>& ServerFunctions::activeDestinations() {
+    if (activeDestinations_)
+        return *activeDestinations_;
+    sqlite3_stmt* stmt = statement("destinos_ativos", [&] {
+        return QStringLiteral("SELECT ID_DESTINO_ABATE, SIGLA FROM %1 WHERE ATIVO = 1 "
+                              "ORDER BY PRIORIDADE, SIGLA, ID_DESTINO_ABATE")
+            .arg(table("ZERIM_PEC.DESTINO_ABATE"));
+    });
     AccessControl::Internal internal(access_);
     StmtReset reset(stmt);
-    check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
-    if (side != QLatin1String("AB"))
-        bindValue(stmt, 2, db::Value::fromString(side));
-    QStringList codes;
+    std::vector<ActiveDestination> list;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        codes << columnText(stmt, 0);
+        list.push_back({sqlite3_column_int64(stmt, 0), columnText(stmt, 1)});
     check(db_, rc);
-    storeResult(ctx, key, codes.join(QStringLiteral(", ")));
+    // Kept while the data cannot have changed (see beginStatement).
+    return activeDestinations_.emplace(std::move(list));
 }
 
 // ZERIM_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(id_registro_abate,

@@ -80,6 +80,12 @@ private:
     void diferencaDataHora(sqlite3_context*, int, sqlite3_value**);
     void horas(sqlite3_context*, int, sqlite3_value**);
     void concatenaDestino(sqlite3_context*, int, sqlite3_value**);
+    // The active destinations in the order CONCATENA_DESTINO lists them.
+    struct ActiveDestination {
+        sqlite3_int64 id;
+        QString code;
+    };
+    const std::vector<ActiveDestination>& activeDestinations();
     void concatenaAnomalias(sqlite3_context*, int, sqlite3_value**);
     void nomePecuaristaLote(sqlite3_context*, int, sqlite3_value**);
     void propriedadeRuralLote(sqlite3_context*, int, sqlite3_value**);
@@ -96,6 +102,7 @@ private:
     std::map<std::string, StmtHandle, std::less<>> statements_;
     QHash<QByteArray, QByteArray> results_; // UTF-8 text; empty for null
     std::optional<sqlite3_int64> dataVersion_;
+    std::optional<std::vector<ActiveDestination>> activeDestinations_;
 };
 
 } // namespace plantdb

@@ -42,6 +42,13 @@ QString quotedIdentifier(const QString& name) {
 
 } // namespace
 
+int openDatabase(const char* filename, sqlite3** db, int flags) {
+    // Refused with SQLITE_MISUSE once SQLite has started, which leaves it as it is.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+    return sqlite3_open_v2(filename, db, flags, nullptr);
+}
+
 QString errorMessage(sqlite3* conn, int rc) {
     const QString msg =
         conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : QString::fromUtf8(sqlite3_errstr(rc));

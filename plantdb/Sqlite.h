@@ -21,6 +21,12 @@ struct StmtFinalizer {
 using DbHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+// Opens a database file or URI with sqlite3_open_v2, first turning SQLite's memory statistics
+// off if SQLite has not started in this process yet: they take a global lock and keep
+// counts on every allocation (over a tenth of a report statement's time) and nothing here
+// reads them. A host that started SQLite first keeps its own setting.
+int openDatabase(const char* filename, sqlite3** db, int flags);
+
 // Dates travel and are stored as this text; it sorts and compares like the dates themselves.
 inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 QString dateTimeText(const QDateTime& dt);

@@ -8,6 +8,12 @@
 //                staging, layout, PDF), as r10-batch does it;
 //         floor  the readings of the same openings read with the report's own readings
 //                query and drawn as fixed cells straight into a PDF.
+//   batch_bench --sizes N,N,... [--preview] [--chambers N] [--repeat N] [--out DIR]
+//       the size sweep: for each N, a demo plant of about N half carcasses, then the batch
+//       (and with --preview the preview, through preview_bench beside this program) in its
+//       own process, the sizes taking turns when repeated; prints per size the medians of
+//       pages, seconds, ms per page and peak MB (with --preview also what the day's packed
+//       pages take), to show how time per page and memory grow with the day.
 //   batch_bench --mode batch|floor --db URI --out DIR
 //       one scenario (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
 //       R10_ROLE_PASSWORD); prints one result line.
@@ -27,6 +33,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -173,6 +180,98 @@ int runFloor(const QString& uri, const QString& out) {
     return 0;
 }
 
+QStringList runChild(const QString& program, const QStringList& args,
+                     const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The size sweep: each size's plant is made once; the runs take turns over the sizes so a
+// slow minute of the machine spreads over all of them.
+int runSweep(const QList<int>& sizes, int chambers, int repeat, bool preview, const QString& out) {
+    const QString previewProgram =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../preview/preview_bench");
+    if (preview && !QFileInfo(previewProgram).isExecutable()) {
+        std::printf("no preview_bench at %s\n", qPrintable(previewProgram));
+        return 1;
+    }
+    std::vector<bench::BigDay> days;
+    for (int halves : sizes) {
+        const QString folder = out + QStringLiteral("/day%1").arg(halves);
+        QDir().mkpath(folder);
+        days.push_back(bench::makeBigDay(folder, halves, chambers));
+    }
+    struct Figures {
+        std::vector<double> pages, seconds, cpu, peak, previewMs, previewPages, previewPeak, packed;
+    };
+    std::vector<Figures> figures(sizes.size());
+    for (int i = 0; i < repeat; ++i) {
+        for (qsizetype s = 0; s < sizes.size(); ++s) {
+            const QString folder = out + QStringLiteral("/day%1").arg(sizes[s]);
+            const QStringList b =
+                runChild(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--mode"), QStringLiteral("batch"), QStringLiteral("--db"),
+                          days[s].uri, QStringLiteral("--out"), folder},
+                         days[s].env);
+            if (b.size() < 14) {
+                std::printf("batch at %d halves failed: %s\n", sizes[s], qPrintable(b.join(' ')));
+                return 1;
+            }
+            figures[s].pages.push_back(b[1].toDouble());
+            figures[s].seconds.push_back(b[2].toDouble());
+            figures[s].cpu.push_back(b[3].toDouble());
+            figures[s].peak.push_back(b[4].toDouble());
+            if (!preview)
+                continue;
+            const QStringList v = runChild(previewProgram,
+                                           {QStringLiteral("--mode"), QStringLiteral("view"),
+                                            QStringLiteral("--db"), days[s].uri},
+                                           days[s].env);
+            if (v.size() < 8) {
+                std::printf("preview at %d halves failed: %s\n", sizes[s], qPrintable(v.join(' ')));
+                return 1;
+            }
+            figures[s].previewMs.push_back(v[4].toDouble());
+            figures[s].previewPages.push_back(v[5].toDouble());
+            figures[s].previewPeak.push_back(v[7].toDouble());
+            figures[s].packed.push_back(v.value(8, QStringLiteral("-1")).toDouble());
+        }
+    }
+    std::printf("medians of %d run(s) per size; wall-clock times swing with the machine's load\n\n",
+                repeat);
+    std::printf("%8s %6s %9s %10s %9s %12s %9s", "halves", "pages", "batch s", "ms / page", "cpu s",
+                "cpu ms / page", "peak MB");
+    if (preview)
+        std::printf(" %10s %10s %9s %10s", "preview s", "ms / page", "peak MB", "pages MB");
+    std::printf("\n");
+    for (qsizetype s = 0; s < sizes.size(); ++s) {
+        const Figures& f = figures[s];
+        const double pages = median(f.pages);
+        const double seconds = median(f.seconds);
+        const double cpu = median(f.cpu);
+        std::printf("%8d %6.0f %9.2f %10.1f %9.2f %12.1f %9.1f", sizes[s], pages, seconds,
+                    1000 * seconds / pages, cpu, 1000 * cpu / pages, median(f.peak));
+        if (preview) {
+            const double ms = median(f.previewMs);
+            std::printf(" %10.2f %10.1f %9.1f %10.2f", ms / 1000, ms / median(f.previewPages),
+                        median(f.previewPeak), median(f.packed));
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +290,12 @@ int main(int argc, char** argv) {
                       QStringLiteral("n"), QStringLiteral("14")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Folder for the files."), QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("sizes"),
+         QStringLiteral("Half carcasses of each day of a size sweep, comma-separated."),
+         QStringLiteral("n,n,...")});
+    parser.addOption({QStringLiteral("preview"),
+                      QStringLiteral("In a size sweep, also run the preview (preview_bench).")});
     parser.addOption({QStringLiteral("repeat"),
                       QStringLiteral("Runs of each scenario, taking turns; the median is shown."),
                       QStringLiteral("n"), QStringLiteral("3")});
@@ -208,13 +313,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
         return 2;
     }
+    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
+    if (parser.isSet(QStringLiteral("sizes"))) {
+        QList<int> sizes;
+        for (const QString& n : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
+            bool ok = false;
+            sizes.push_back(n.trimmed().toInt(&ok));
+            if (!ok || sizes.back() < 2) {
+                std::fprintf(stderr, "bad size %s\n", qPrintable(n));
+                return 2;
+            }
+        }
+        return runSweep(sizes, parser.value(QStringLiteral("chambers")).toInt(), repeat,
+                        parser.isSet(QStringLiteral("preview")), out);
+    }
 
     const bench::BigDay demo =
         bench::makeBigDay(out, parser.value(QStringLiteral("halves")).toInt(),
                           parser.value(QStringLiteral("chambers")).toInt());
     // The machine's speed drifts from minute to minute: the two scenarios take turns and
     // each reports its median run.
-    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
     std::map<QString, std::vector<QStringList>> runs;
     for (int i = 0; i < repeat; ++i) {
         for (const char* m : {"floor", "batch"}) {

@@ -11,7 +11,8 @@
 //                       longest one after page 1 was on screen;
 //         all pages     click to the last page, with pages and ms per page;
 //         close         the close button clicked right after page 1 to the end of Execute;
-//         peak MB       the process's peak resident memory.
+//         peak MB       the process's peak resident memory, and what the packed pages of
+//                       the whole day take of it.
 //   preview_bench --mode view|close --db URI
 //       one run (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
 //       R10_ROLE_PASSWORD); prints one result line.
@@ -92,6 +93,7 @@ int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
 
     qint64 lastTick = -1, longest = 0, longestAfterFirst = 0, allPagesNs = -1, closeAskedNs = -1;
     int pages = 0;
+    double packedMb = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
@@ -113,6 +115,7 @@ int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
         } else if (doc && doc->isComplete() && allPagesNs < 0) {
             allPagesNs = now;
             pages = doc->pageCount();
+            packedMb = doc->packedBytes() / (1024.0 * 1024.0);
             closeAskedNs = now;
             preview->B_Sair->click();
         }
@@ -124,10 +127,11 @@ int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
     window.B_Visualiza->click(); // returns when the preview has closed
     const qint64 endNs = clock.nsecsElapsed();
     ticker.stop();
-    std::printf("%s %.1f %.1f %.1f %.1f %d %.1f %.1f\n", closeAfterFirst ? "close" : "view",
+    std::printf("%s %.1f %.1f %.1f %.1f %d %.1f %.1f %.2f\n", closeAfterFirst ? "close" : "view",
                 ms(app.firstPageNs), ms(longest), ms(longestAfterFirst),
                 allPagesNs < 0 ? -1.0 : ms(allPagesNs), pages,
-                closeAskedNs < 0 ? -1.0 : ms(endNs - closeAskedNs), bench::peakKb() / 1024.0);
+                closeAskedNs < 0 ? -1.0 : ms(endNs - closeAskedNs), bench::peakKb() / 1024.0,
+                packedMb);
     window.close();
     host::Module::instance().unload();
     return app.firstPageNs >= 0 ? 0 : 1;
@@ -209,6 +213,7 @@ int main(int argc, char** argv) {
     std::printf("  all pages                              %8.1f  (%d pages, %.2f ms / page)\n",
                 median(v[4]), static_cast<int>(median(v[5])), median(v[4]) / median(v[5]));
     std::printf("  close right after page 1, to the end   %8.1f\n", median(c[6]));
+    std::printf("  packed pages of the whole day, MB          %8.2f\n", median(v[8]));
     std::printf("  peak memory, MB: all pages %.1f, closed after page 1 %.1f\n", median(v[7]),
                 median(c[7]));
     return 0;

@@ -6,9 +6,15 @@
 
 #include <QDateTime>
 #include <QList>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
 
 namespace plantdb::dialect {
 
@@ -116,6 +122,54 @@ bool textOf(sqlite3_context* ctx, sqlite3_value* v, std::optional<QString>* out)
         fail(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected CHAR got BLOB"));
         return false;
     }
+}
+
+// The same text as textOf, as UTF-8 bytes: stored text is read in place (valid until the
+// value changes) and numbers are written to scratch. Concatenation, REPLACE and TRIM run on
+// every row of a report's statements; going through QString there cost more than the query.
+bool bytesOf(sqlite3_context* ctx, sqlite3_value* v, std::string& scratch,
+             std::optional<std::string_view>* out) {
+    out->reset();
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER: {
+        scratch.resize(24);
+        const auto r = std::to_chars(scratch.data(), scratch.data() + scratch.size(),
+                                     static_cast<long long>(sqlite3_value_int64(v)));
+        *out = std::string_view(scratch.data(), std::size_t(r.ptr - scratch.data()));
+        return true;
+    }
+    case SQLITE_FLOAT: {
+        Num n;
+        numberOf(ctx, v, &n);
+        scratch = numberText(ctx, n).toStdString();
+        *out = std::string_view(scratch);
+        return true;
+    }
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (t && n > 0)
+            *out = std::string_view(t, std::size_t(n));
+        return true;
+    }
+    default:
+        fail(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: expected CHAR got BLOB"));
+        return false;
+    }
+}
+
+// The server has no empty text: an empty result is NULL.
+void resultBytes(sqlite3_context* ctx, std::string_view s) {
+    if (s.empty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 void resultNumber(sqlite3_context* ctx, const Decimal& d) {
@@ -249,6 +303,25 @@ void oraDateToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, s);
 }
 
+// What TO_CHAR keeps of a statement's constant number mask: the mask read once, and the last
+// number with its text (a report column often repeats one value over a run of rows). SQLite
+// keeps it while the mask argument stays the same constant and drops it when the statement
+// is reset, so the session's decimal and group characters cannot change under it.
+struct NumberMaskMemo {
+    explicit NumberMaskMemo(const QString& text) : mask(text) {
+        parsed = format::parseNumberMask(mask, &error);
+    }
+    QString mask;
+    std::optional<format::NumberMask> parsed;
+    QString error;
+    std::optional<Num> last;
+    std::string lastText;
+};
+
+void deleteNumberMaskMemo(void* memo) {
+    delete static_cast<NumberMaskMemo*>(memo);
+}
+
 void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_NULL) {
@@ -294,21 +367,39 @@ void oraToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    QString error;
-    const auto m = format::parseNumberMask(*mask, &error);
-    if (!m) {
+    auto* memo = static_cast<NumberMaskMemo*>(sqlite3_get_auxdata(ctx, 1));
+    std::unique_ptr<NumberMaskMemo> fresh;
+    if (!memo || memo->mask != *mask) {
+        fresh = std::make_unique<NumberMaskMemo>(*mask);
+        memo = fresh.get();
+    }
+    if (!memo->parsed) {
+        const QString& error = memo->error;
         fail(ctx, error.startsWith(QLatin1String("ORA-"))
                       ? error
                       : QStringLiteral("ORA-01481: invalid number format model (") + error +
                             QLatin1Char(')'));
         return;
     }
-    if (!n.isInt && !std::isfinite(n.d)) {
-        resultText(ctx, QString(m->width + 1, QLatin1Char('#')));
+    if (memo->last && memo->last->isInt == n.isInt &&
+        (n.isInt ? memo->last->i == n.i : std::memcmp(&memo->last->d, &n.d, sizeof n.d) == 0)) {
+        resultBytes(ctx, memo->lastText);
         return;
     }
-    const SessionState& s = session(ctx);
-    resultText(ctx, format::formatNumber(n.decimal(), *m, s.decimalChar, s.groupChar));
+    const format::NumberMask& m = *memo->parsed;
+    QString text;
+    if (!n.isInt && !std::isfinite(n.d)) {
+        text = QString(m.width + 1, QLatin1Char('#'));
+    } else {
+        const SessionState& s = session(ctx);
+        text = format::formatNumber(n.decimal(), m, s.decimalChar, s.groupChar);
+    }
+    memo->last = n;
+    memo->lastText = text.toStdString();
+    resultBytes(ctx, memo->lastText);
+    // Handed over last: SQLite may free it inside the call.
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 1, fresh.release(), deleteNumberMaskMemo);
 }
 
 void oraVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -335,15 +426,16 @@ void oraVarchar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // ---------------------------------------------------------------- text
 
 void oraConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    QString out;
+    std::string out;
+    std::string scratch;
     for (int k = 0; k < argc; ++k) {
-        std::optional<QString> t;
-        if (!textOf(ctx, argv[k], &t))
+        std::optional<std::string_view> t;
+        if (!bytesOf(ctx, argv[k], scratch, &t))
             return;
         if (t)
             out += *t;
     }
-    resultText(ctx, out);
+    resultBytes(ctx, out);
 }
 
 template <bool Upper> void oraCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -377,42 +469,92 @@ long long truncatedInt(const Num& n) {
     return static_cast<long long>(t);
 }
 
-void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::optional<QString> t;
-    Num pos;
-    Num len;
-    if (!textOf(ctx, argv[0], &t) || !numberOf(ctx, argv[1], &pos))
-        return;
-    if (argc > 2 && !numberOf(ctx, argv[2], &len))
-        return;
-    if (!t || pos.null || (argc > 2 && len.null)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QList<uint> cps = t->toUcs4();
-    const long long n = cps.size();
+// The characters of text from a position, counted as the server counts them; false when
+// there are none.
+bool substrRange(long long n, const Num& pos, const Num* len, long long* start, long long* count) {
     long long p = truncatedInt(pos);
     if (p == 0)
         p = 1; // position 0 counts as the first character
-    const long long start = p > 0 ? p - 1 : n + p;
-    if (start < 0 || start >= n) {
+    *start = p > 0 ? p - 1 : n + p;
+    if (*start < 0 || *start >= n)
+        return false;
+    *count = n - *start;
+    if (len) {
+        const long long l = truncatedInt(*len);
+        if (l < 1)
+            return false;
+        *count = std::min(*count, l);
+    }
+    return true;
+}
+
+void oraSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string scratch;
+    std::optional<std::string_view> bytes;
+    Num pos;
+    Num len;
+    if (!bytesOf(ctx, argv[0], scratch, &bytes) || !numberOf(ctx, argv[1], &pos))
+        return;
+    if (argc > 2 && !numberOf(ctx, argv[2], &len))
+        return;
+    if (!bytes || pos.null || (argc > 2 && len.null)) {
         sqlite3_result_null(ctx);
         return;
     }
-    long long count = n - start;
-    if (argc > 2) {
-        const long long l = truncatedInt(len);
-        if (l < 1) {
+    // Plain ASCII text, as most of a report's codes and numbers are: a character is a byte.
+    if (isAscii(*bytes)) {
+        long long start = 0;
+        long long count = 0;
+        if (substrRange(static_cast<long long>(bytes->size()), pos, argc > 2 ? &len : nullptr,
+                        &start, &count))
+            resultBytes(ctx, bytes->substr(std::size_t(start), std::size_t(count)));
+        else
             sqlite3_result_null(ctx);
-            return;
-        }
-        count = std::min(count, l);
+        return;
     }
-    resultText(ctx, fromCodePoints(cps, qsizetype(start), qsizetype(count)));
+    const QString t = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
+    const QList<uint> cps = t.toUcs4();
+    long long start = 0;
+    long long count = 0;
+    if (substrRange(cps.size(), pos, argc > 2 ? &len : nullptr, &start, &count))
+        resultText(ctx, fromCodePoints(cps, qsizetype(start), qsizetype(count)));
+    else
+        sqlite3_result_null(ctx);
+}
+
+// Trimming characters of a plain ASCII set is trimming bytes: no byte of a longer UTF-8
+// sequence is ASCII.
+template <int Side> bool trimAsciiSet(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string scratch[2];
+    std::optional<std::string_view> t;
+    std::optional<std::string_view> set = std::string_view(" ");
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_TEXT)
+        return false;
+    if (argc > 1 && !bytesOf(ctx, argv[1], scratch[1], &set))
+        return true;
+    if (set && !isAscii(*set))
+        return false;
+    if (!bytesOf(ctx, argv[0], scratch[0], &t))
+        return true;
+    if (!t || !set) {
+        sqlite3_result_null(ctx);
+        return true;
+    }
+    std::string_view v = *t;
+    if (Side & 1)
+        while (!v.empty() && set->find(v.front()) != std::string_view::npos)
+            v.remove_prefix(1);
+    if (Side & 2)
+        while (!v.empty() && set->find(v.back()) != std::string_view::npos)
+            v.remove_suffix(1);
+    resultBytes(ctx, v);
+    return true;
 }
 
 template <int Side> // 1 left, 2 right, 3 both
 void oraTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (trimAsciiSet<Side>(ctx, argc, argv))
+        return;
     std::optional<QString> t;
     std::optional<QString> set = QStringLiteral(" ");
     if (!textOf(ctx, argv[0], &t))
@@ -436,22 +578,36 @@ void oraTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, fromCodePoints(cps, b, e - b));
 }
 
+// On UTF-8 bytes: a whole character sequence can only match at character boundaries, so
+// this replaces exactly what replacing characters would.
 void oraReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::optional<QString> t;
-    std::optional<QString> search;
-    std::optional<QString> repl;
-    if (!textOf(ctx, argv[0], &t) || !textOf(ctx, argv[1], &search))
+    std::string scratch[3];
+    std::optional<std::string_view> t;
+    std::optional<std::string_view> search;
+    std::optional<std::string_view> repl;
+    if (!bytesOf(ctx, argv[0], scratch[0], &t) || !bytesOf(ctx, argv[1], scratch[1], &search))
         return;
-    if (argc > 2 && !textOf(ctx, argv[2], &repl))
+    if (argc > 2 && !bytesOf(ctx, argv[2], scratch[2], &repl))
         return;
     if (!t) {
         sqlite3_result_null(ctx);
         return;
     }
-    QString s = *t;
-    if (search)
-        s.replace(*search, repl.value_or(QString()), Qt::CaseSensitive);
-    resultText(ctx, s);
+    if (!search) {
+        resultBytes(ctx, *t);
+        return;
+    }
+    std::string out;
+    out.reserve(t->size());
+    std::size_t from = 0;
+    for (std::size_t at; (at = t->find(*search, from)) != std::string_view::npos;
+         from = at + search->size()) {
+        out.append(*t, from, at - from);
+        if (repl)
+            out += *repl;
+    }
+    out.append(*t, from);
+    resultBytes(ctx, out);
 }
 
 void oraLength(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -44,7 +44,8 @@ void writeArchive(const Document& document, const QString& fileName) {
     }
     out << quint32(document.pageCount());
     for (int i = 0; i < document.pageCount(); ++i) {
-        const Page& page = document.page(i);
+        const std::shared_ptr<const Page> held = document.page(i);
+        const Page& page = *held;
         out << qint32(page.pageSet) << qint32(page.setNumber) << quint32(page.items.size());
         for (const PageItem& item : page.items)
             out << quint8(item.kind) << item.flags << item.x << item.y << item.w << item.h

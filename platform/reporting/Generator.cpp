@@ -573,6 +573,8 @@ int Run::runSubReport(SubReport* sub, int x0, int segTop) {
         if (retry.blockId != id)
             throw;
         // Nothing has left this page yet: take the block back and start it after a break.
+        // (A finished page is packed and can no longer be written: see PageStore.)
+        Q_ASSERT(markPage == gen_.page);
         markPage->items.resize(mark);
         breakArea();
         Run run(gen_, *child, this, x0, sub->width());
@@ -607,6 +609,8 @@ void Run::reopenSegments() {
 }
 
 void Run::fillSlots(OpenBand& ob, int bottom, bool final) {
+    // Slots are filled before their page is finished: a finished page is packed.
+    Q_ASSERT(ob.stretchSlots.empty() || ob.page == gen_.page);
     const int bandHeight = ob.band->height();
     for (const auto& [slot, index] : ob.stretchSlots) {
         const Placed& p = ob.layout->items[index];

@@ -1,6 +1,34 @@
 #include "platform/reporting/Page.h"
 
+#include "platform/reporting/PageStore.h"
+
 namespace rpt {
+
+Document::Document() : pages_(std::make_unique<PageStore>()) {}
+
+Document::~Document() = default;
+
+int Document::pageCount() const {
+    return pages_->count();
+}
+
+std::shared_ptr<const Page> Document::page(int index) const {
+    return pages_->page(index);
+}
+
+void Document::setComplete(bool complete) {
+    pages_->finish();
+    complete_ = complete;
+}
+
+void Document::setCancelled(bool cancelled) {
+    pages_->finish();
+    cancelled_ = cancelled;
+}
+
+std::size_t Document::packedBytes() const {
+    return pages_->packedBytes();
+}
 
 int Document::fontIndex(const FontSpec& font) {
     if (const auto it = fontIndex_.constFind(font); it != fontIndex_.cend())
@@ -27,15 +55,13 @@ void Document::addImage(const QImage& image) {
 }
 
 Page& Document::appendPage(int pageSet, int setNumber) {
-    auto page = std::make_unique<Page>();
-    page->number = pageCount() + 1;
-    page->pageSet = pageSet;
-    page->setNumber = setNumber;
+    Page& page = pages_->append();
+    page.pageSet = pageSet;
+    page.setNumber = setNumber;
     if (static_cast<int>(setCounts_.size()) <= pageSet)
         setCounts_.resize(pageSet + 1, 0);
     setCounts_[pageSet] = std::max(setCounts_[pageSet], setNumber);
-    pages_.push_back(std::move(page));
-    return *pages_.back();
+    return page;
 }
 
 int Document::pageSetCount(int pageSet) const {
@@ -68,7 +94,7 @@ bool Document::sameContent(const Document& other) const {
             return false;
     }
     for (int i = 0; i < pageCount(); ++i)
-        if (!(page(i) == other.page(i)))
+        if (!(*page(i) == *other.page(i)))
             return false;
     return true;
 }

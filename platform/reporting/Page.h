@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -70,12 +71,17 @@ struct Page {
     bool operator==(const Page&) const = default;
 };
 
+class PageStore;
+
 // The page cache: every generated page as primitives, with the fonts and images they use.
 // Pages stay in memory until the document is dropped, so a viewer can draw any page at
-// any zoom, as often as it likes, while the generation goes on or after it ended.
+// any zoom, as often as it likes, while the generation goes on or after it ended. Finished
+// pages are kept packed (PageStore); page() hands out a page to hold while it is used.
+// Not for use from several threads at once: reading a page updates the store's recent pages.
 class Document {
 public:
-    Document() = default;
+    Document();
+    ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -86,8 +92,11 @@ public:
     int paperSize = 9; // the paper code of the original platform; 9 is A4
     QString documentName = QStringLiteral("Report");
 
-    int pageCount() const { return static_cast<int>(pages_.size()); }
-    const Page& page(int index) const { return *pages_.at(index); }
+    int pageCount() const;
+    // Throws std::out_of_range for an index outside the document. Keep the pointer in a
+    // variable while the page is used: a range-for over `doc.page(i)->items` drops the
+    // pointer before the loop runs.
+    std::shared_ptr<const Page> page(int index) const;
     // Whether generation ran to the end; while it runs, page counts show as "?".
     bool isComplete() const { return complete_; }
     bool isCancelled() const { return cancelled_; }
@@ -101,18 +110,23 @@ public:
     QString resolveText(const Page& page, const PageItem& item) const;
     int pageSetCount(int pageSet) const;
 
-    // What the generator and the archive reader use to fill the cache.
+    // What the generator and the archive reader use to fill the cache. The page returned is
+    // theirs to fill until the next page is appended or the document is marked complete or
+    // cancelled; then it is packed, and the reference is no longer valid.
     Page& appendPage(int pageSet, int setNumber);
-    void setComplete(bool complete) { complete_ = complete; }
-    void setCancelled(bool cancelled) { cancelled_ = cancelled; }
+    void setComplete(bool complete);
+    void setCancelled(bool cancelled);
     void addFont(const FontSpec& font);
     void addImage(const QImage& image);
 
     // Same paper, pages, fonts and images (the archive round trip keeps all of these).
     bool sameContent(const Document& other) const;
 
+    // Bytes the packed pages take, for the benchmarks.
+    std::size_t packedBytes() const;
+
 private:
-    std::vector<std::unique_ptr<Page>> pages_;
+    std::unique_ptr<PageStore> pages_;
     std::vector<FontSpec> fonts_;
     QHash<FontSpec, int> fontIndex_;
     std::vector<QImage> images_;

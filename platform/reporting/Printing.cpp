@@ -177,7 +177,8 @@ void outputDocument(const Document& document, const PrintSettings& settings,
         for (const QImage& i : document.images())
             part.addImage(i);
         for (int i : pages) {
-            const Page& src = document.page(i);
+            const std::shared_ptr<const Page> held = document.page(i);
+            const Page& src = *held;
             Page& dst = part.appendPage(src.pageSet, src.setNumber);
             dst.items = src.items;
             for (PageItem& item : dst.items)

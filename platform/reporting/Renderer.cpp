@@ -57,7 +57,8 @@ void PageRenderer::drawFitted(QPainter& painter, const PageItem& item, const QSt
 }
 
 void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin) {
-    const Page& page = document_.page(index);
+    const std::shared_ptr<const Page> held = document_.page(index);
+    const Page& page = *held;
     const int fontCount = static_cast<int>(document_.fonts().size());
     const int imageCount = static_cast<int>(document_.images().size());
     // Everything is drawn in reference dots; one transform takes them to the device.

@@ -93,7 +93,7 @@ Printed printedOf(const rpt::Document& doc) {
     static const QRegularExpression ph(QStringLiteral("^-?\\d+,\\d\\d$"));
     Printed p;
     for (int i = 0; i < doc.pageCount(); ++i)
-        for (const rpt::PageItem& item : doc.page(i).items) {
+        for (const auto held = doc.page(i); const rpt::PageItem& item : held->items) {
             if (item.kind == rpt::ItemKind::Text) {
                 p.texts << item.text;
                 if (ph.match(item.text).hasMatch())

@@ -1,5 +1,6 @@
 #include "PlantFixture.h"
 #include "plantdb/PlantDbDriver.h"
+#include "plantdb/Sqlite.h"
 #include "platform/db/DataTypes.h"
 #include "platform/db/Error.h"
 
@@ -322,4 +323,18 @@ TEST(Errors, NestingSQLiteCannotParseEndsInTheServersNestingError) {
                              QStringLiteral(" X FROM DUAL"))
                   .toInt(),
               21);
+}
+
+// The embedded database runs without SQLite's memory statistics (a global lock on every
+// allocation). Only SQLite's first start in a process can choose: one started elsewhere
+// with statistics on is left alone.
+TEST(EmbeddedEngine, RunsWithoutMemoryStatistics) {
+    if (sqlite3_memory_used() != 0)
+        GTEST_SKIP() << "SQLite started earlier in this process, with statistics on";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(openDatabase(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE),
+              SQLITE_OK);
+    const DbHandle db(raw);
+    exec(raw, QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (randomblob(100000))"));
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }

@@ -171,3 +171,20 @@ TEST_F(ServerFunctions, RepeatedCallsFollowChangesCommittedElsewhere) {
     EXPECT_EQ(call(destinos).toString(), QStringLiteral("HLT, UE, MI"));
     EXPECT_EQ(call(motivos).toString(), QStringLiteral("1,6,2"));
 }
+
+// The destinations' codes and priorities are read once and kept; a change committed
+// elsewhere must reach the next statement (a tie in priority lists by code).
+TEST_F(ServerFunctions, ConcatenaDestinoFollowsDestinationsChangedElsewhere) {
+    const QString f = QStringLiteral("ZERIM_PEC.PKG_DESTINO_ABATE.CONCATENA_DESTINO(100, '%1')");
+    ASSERT_EQ(call(f.arg(QStringLiteral("A"))).toString(), QStringLiteral("HLT, UE, MI"));
+    fixture.db().exec(QStringLiteral(
+        "UPDATE ZERIM_PEC__DESTINO_ABATE SET PRIORIDADE = 2 WHERE ID_DESTINO_ABATE = 4"));
+    EXPECT_EQ(call(f.arg(QStringLiteral("A"))).toString(), QStringLiteral("HLT, MI, UE"));
+    EXPECT_EQ(call(f.arg(QStringLiteral("AB"))).toString(), QStringLiteral("MI, UE"));
+    fixture.db().exec(QStringLiteral(
+        "UPDATE ZERIM_PEC__DESTINO_ABATE SET ATIVO = CASE ID_DESTINO_ABATE WHEN 2 THEN 0 "
+        "WHEN 3 THEN 1 ELSE ATIVO END"));
+    EXPECT_EQ(call(f.arg(QStringLiteral("A"))).toString(), QStringLiteral("HLT, MI, EUA"));
+    EXPECT_EQ(call(f.arg(QStringLiteral("B"))).toString(), QStringLiteral("MI, EUA"));
+    EXPECT_EQ(call(f.arg(QStringLiteral("AB"))).toString(), QStringLiteral("MI, EUA"));
+}

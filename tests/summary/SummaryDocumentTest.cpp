@@ -50,9 +50,9 @@ QString run(const QString& program, const QStringList& args) {
 
 QStringList texts(const rpt::Document& d, int page) {
     QStringList out;
-    for (const auto& item : d.page(page).items)
+    for (const auto held = d.page(page); const auto& item : held->items)
         if (item.kind == rpt::ItemKind::Text)
-            out << d.resolveText(d.page(page), item);
+            out << d.resolveText(*held, item);
     return out;
 }
 
@@ -88,7 +88,7 @@ TEST_F(SummaryDocument, ATablePageAndAChartPagePerLine) {
 
 TEST_F(SummaryDocument, TheChartsAreDrawnWithTheEnginesPrimitives) {
     int segments = 0, points = 0, bars = 0;
-    for (const auto& item : document->page(1).items) {
+    for (const auto held = document->page(1); const auto& item : held->items) {
         if (item.kind == rpt::ItemKind::Line && item.color == summary::chamberColor(0))
             ++segments;
         if (item.kind == rpt::ItemKind::Rect && (item.flags & rpt::PageItem::Ellipse))
@@ -142,7 +142,8 @@ TEST(SummaryChart, AChamberMissingASlaughterDayBreaksItsLine) {
     s.lines = {line};
     const auto document = summary::buildSummaryDocument(s);
     std::map<QRgb, int> segments;
-    for (const auto& item : document->page(document->pageCount() - 1).items)
+    for (const auto held = document->page(document->pageCount() - 1);
+         const auto& item : held->items)
         if (item.kind == rpt::ItemKind::Line)
             ++segments[item.color];
     EXPECT_EQ(segments[summary::chamberColor(0)], 2);

@@ -140,6 +140,11 @@ TEST_F(Expressions, SubstrCountsCharactersFromPositionZeroAsOne) {
         {"SUBSTR('ABCDEF', 2, -1)", null},
         {"SUBSTR('ABCDEF', 0, 40)", text("ABCDEF")},
         {"SUBSTR('ação', 2, 2)", text("çã")},
+        {"SUBSTR('ação', -3)", text("ção")},
+        {"SUBSTR('ABC', 4)", null},
+        {"SUBSTR('ABC', -4)", null},
+        {"SUBSTR('ABC', 3, 5)", text("C")},
+        {"SUBSTR(1.5, 2)", text(",5")},
         {"SUBSTR(12345, 2, 2)", text("23")},
         {"SUBSTR(NULL, 1, 2)", null},
     });
@@ -202,6 +207,50 @@ TEST_F(Expressions, ToCharNumberMasks) {
         {"TO_CHAR(-5, 'S99')", text(" -5")},
         {"TO_CHAR(5, '99MI')", text(" 5 ")},
         {"TO_CHAR(NULL, '00')", null},
+    });
+}
+
+// One statement formats many rows with one mask: each row gets its own value's text, however
+// the rows repeat or alternate (an integer and the same real value included).
+TEST_F(Expressions, ToCharOverManyRowsFormatsEachRowsValue) {
+    db.exec(str("CREATE TABLE hours (seq INTEGER, v)"));
+    db.exec(str("INSERT INTO hours VALUES (1, 26.3), (2, 26.3), (3, 2), (4, 2.0), (5, 26.3), "
+                "(6, NULL), (7, -0.5), (8, 26.3)"));
+    db.catalog().addTable(str("HOURS"),
+                          {{str("SEQ"), str("NUMBER(3)")}, {str("V"), str("NUMBER")}});
+    const auto out =
+        db.query(str("SELECT TO_CHAR(V, 'FM999900D00'), REPLACE(TO_CHAR(V, 'FM990D0'), ',', ':') "
+                     "FROM HOURS ORDER BY SEQ"));
+    const std::vector<std::pair<QVariant, QVariant>> expected = {
+        {text("26,30"), text("26:3")},  {text("26,30"), text("26:3")}, {text("02,00"), text("2:0")},
+        {text("02,00"), text("2:0")},   {text("26,30"), text("26:3")}, {null, null},
+        {text("-00,50"), text("-0:5")}, {text("26,30"), text("26:3")}};
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out[i][0], expected[i].first);
+        EXPECT_EQ(out[i][1], expected[i].second);
+    }
+}
+
+// Concatenation, REPLACE and TRIM on accented text and on numbers, which the server turns
+// into text in its own form first.
+TEST_F(Expressions, TextFunctionsKeepAccentedTextAndNumberText) {
+    check({
+        {"'Câmara ' || 12.5 || ' - ' || -3 || NULL || ' ç'", text("Câmara 12,5 - -3 ç")},
+        {"NULL || ''", null},
+        {"REPLACE('ação e ação', 'çã', 'c')", text("aco e aco")},
+        {"REPLACE('aXbXc', 'X')", text("abc")},
+        {"REPLACE('XX', 'X')", null},
+        {"REPLACE('abc', NULL, 'x')", text("abc")},
+        {"REPLACE(NULL, 'a', 'b')", null},
+        {"REPLACE(12.5, ',', ':')", text("12:5")},
+        {"REPLACE('ééé', 'é', 'e')", text("eee")},
+        {"TRIM('  São Paulo  ')", text("São Paulo")},
+        {"LTRIM('ããabcã', 'ã')", text("abcã")},
+        {"RTRIM('Maturação..', '.')", text("Maturação")},
+        {"TRIM(' ')", null},
+        {"LTRIM(' 5', NULL)", null},
     });
 }
 

@@ -101,7 +101,7 @@ TEST(DataSetPipeline, FeedsAReportWithGroups) {
         [&](QObject*) { seen << ds.fieldByName(QStringLiteral("NOME")).asString(); });
     const Document& doc = report.generate();
     QStringList texts;
-    for (const PageItem& item : doc.page(0).items)
+    for (const auto held = doc.page(0); const PageItem& item : held->items)
         if (item.kind == ItemKind::Text)
             texts << item.text;
     EXPECT_EQ(texts, (QStringList{"r0", "r1", "r2", "r3", "4", "r4", "r5", "2"}));

@@ -570,7 +570,8 @@ TEST(Generator, ImagesAreCentredAndKeepTheirAspectRatio) {
     image->setStretch(true);
     image->setPicture(test::sampleLogo()); // 240 x 80
     const Document& doc = report.generate();
-    const auto& items = doc.page(0).items;
+    const auto first = doc.page(0);
+    const auto& items = first->items;
     const auto it = std::find_if(items.begin(), items.end(),
                                  [](const PageItem& i) { return i.kind == ItemKind::Image; });
     ASSERT_NE(it, items.end());
@@ -581,7 +582,8 @@ TEST(Generator, ImagesAreCentredAndKeepTheirAspectRatio) {
 
     image->clearPicture();
     const Document& empty = report.generate();
-    EXPECT_EQ(std::count_if(empty.page(0).items.begin(), empty.page(0).items.end(),
+    const auto emptyFirst = empty.page(0);
+    EXPECT_EQ(std::count_if(emptyFirst->items.begin(), emptyFirst->items.end(),
                             [](const PageItem& i) { return i.kind == ItemKind::Image; }),
               0);
 }

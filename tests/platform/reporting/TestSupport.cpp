@@ -43,7 +43,8 @@ namespace rpt::test {
 
 std::vector<TextAt> textsOn(const Document& doc, int page) {
     std::vector<TextAt> out;
-    const Page& p = doc.page(page);
+    const auto held = doc.page(page);
+    const Page& p = *held;
     TextMeasurer measurer(&doc.fonts());
     for (const PageItem& item : p.items) {
         if (item.kind != ItemKind::Text)
@@ -89,7 +90,7 @@ TextAt findOn(const Document& doc, int page, const QString& text) {
 
 std::vector<PageItem> rectsOn(const Document& doc, int page) {
     std::vector<PageItem> out;
-    for (const PageItem& item : doc.page(page).items)
+    for (const auto held = doc.page(page); const PageItem& item : held->items)
         if (item.kind == ItemKind::Rect && (item.w > 0 || item.h > 0))
             out.push_back(item);
     return out;

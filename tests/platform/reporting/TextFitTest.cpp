@@ -125,7 +125,7 @@ TEST(TextFit, LinesWiderThanTheirBoxesStayInsideOnScreenAndInPdf) {
     ASSERT_EQ(doc.pageCount(), 1);
     // Every line became a fitted item on its box; a text that fits stays as it was.
     int fitted = 0;
-    for (const PageItem& item : doc.page(0).items)
+    for (const auto held = doc.page(0); const PageItem& item : held->items)
         if (item.kind == ItemKind::Text) {
             EXPECT_TRUE(item.flags & PageItem::Fitted) << item.text.toStdString();
             EXPECT_EQ(item.x, mm(FitReport::kLeft));
@@ -155,7 +155,7 @@ TEST(TextFit, ATextThatFitsIsLaidOutAsBefore) {
     for (Label* l : r.labels)
         l->setCaption(QStringLiteral("12345"));
     const Document& doc = r.report.generate();
-    for (const PageItem& item : doc.page(0).items)
+    for (const auto held = doc.page(0); const PageItem& item : held->items)
         if (item.kind == ItemKind::Text) {
             EXPECT_FALSE(item.flags & PageItem::Fitted);
             EXPECT_LT(item.w, mm(FitReport::kWidth));

@@ -60,9 +60,10 @@ void addSecondChamber(plantdb::PlantDatabase& db) {
 
 QStringList textsOn(const rpt::Document& doc, int page) {
     QStringList out;
-    for (const rpt::PageItem& item : doc.page(page).items)
+    const auto held = doc.page(page);
+    for (const rpt::PageItem& item : held->items)
         if (item.kind == rpt::ItemKind::Text)
-            out << doc.resolveText(doc.page(page), item);
+            out << doc.resolveText(*held, item);
     return out;
 }
 
@@ -113,7 +114,8 @@ TEST_F(Layout, ChambersStartPagesAndAnomaliesPrintRed) {
 
     // Chamber 1 has one reading with anomalies and one without: one red cell with white
     // text, and the other cell white again with black text.
-    const auto& items = doc.page(0).items;
+    const auto first = doc.page(0);
+    const auto& items = first->items;
     std::vector<rpt::PageItem> red, white;
     for (const rpt::PageItem& i : items)
         if (i.kind == rpt::ItemKind::Rect && (i.flags & rpt::PageItem::HasFill) &&
@@ -256,7 +258,7 @@ TEST_F(Layout, ALongChamberRepeatsItsHeaderOnTheNextPage) {
         EXPECT_TRUE(texts.contains(second)) << p;
         EXPECT_TRUE(texts.contains(QStringLiteral("Identificação dos Lotes:"))) << p;
         int lotsInGrid = 0;
-        for (const rpt::PageItem& i : doc.page(p).items)
+        for (const auto held = doc.page(p); const rpt::PageItem& i : held->items)
             lotsInGrid += i.kind == rpt::ItemKind::Text && i.x > rpt::mm(6.35 + 231) &&
                           i.text == QStringLiteral("3");
         EXPECT_EQ(lotsInGrid, 1) << p;
@@ -335,7 +337,7 @@ TEST_F(Layout, NoReasonsNoReasonsTableAndLotZeroIsBlank) {
     // The lot grid sits at the right of the chamber header, beyond every readings cell of a
     // one-column table; the readings' own lot cells still print the 0.
     int gridZeros = 0, readingZeros = 0;
-    for (const rpt::PageItem& i : doc.page(0).items) {
+    for (const auto held = doc.page(0); const rpt::PageItem& i : held->items) {
         if (i.kind != rpt::ItemKind::Text || i.text != QStringLiteral("0"))
             continue;
         if (i.x > rpt::mm(6.35 + 231))
@@ -424,7 +426,8 @@ TEST_F(Layout, LongTextsStayInsideTheirCells) {
     report::RelatorioLayout layout(*window);
     rpt::Document& doc = generate(layout);
     ASSERT_EQ(doc.pageCount(), 2);
-    const auto& items = doc.page(0).items;
+    const auto first = doc.page(0);
+    const auto& items = first->items;
 
     // Each SISBOV text lies inside the 19.8 mm cell around its baseline.
     int numbers = 0;
