@@ -52,8 +52,8 @@ struct LinesPage {
         };
         int y = mm(12);
         double x = 10.37;
-        for (const FontSpec& spec : {plain, bold, large, serifItalic, mono}) {
-            const int font = doc.fontIndex(spec);
+        for (const FontSpec& fontSpec : {plain, bold, large, serifItalic, mono}) {
+            const int font = doc.fontIndex(fontSpec);
             for (const QString& text : texts) {
                 // Left ends at odd fractions of a dot, as measured layouts put them.
                 addText(page, font, mm(x), y, text, 0, mm(80));
@@ -213,10 +213,10 @@ TEST(ShapedText, ALineIsKeptFromItsThirdDrawing) {
 TEST(ShapedText, FontsWithLinesThroughOrUnderTextAreNeverKept) {
     ShapedTextCache cache;
     for (int i = 0; i < 3; ++i) {
-        FontSpec spec;
-        spec.underline = i == 0;
-        spec.strikeOut = i == 1;
-        QFont font = referenceFont(spec);
+        FontSpec fontSpec;
+        fontSpec.underline = i == 0;
+        fontSpec.strikeOut = i == 1;
+        QFont font = referenceFont(fontSpec);
         font.setOverline(i == 2);
         for (int n = 0; n < 5; ++n)
             EXPECT_EQ(cache.find(i, font, QStringLiteral("EX")), nullptr);
