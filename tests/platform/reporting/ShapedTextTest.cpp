@@ -181,10 +181,12 @@ TEST(ShapedText, KeptLinesWriteTheSamePdfPageAsDrawText) {
     EXPECT_TRUE(first.contains(QStringLiteral("Página 1 de 1")));
     EXPECT_EQ(pageText(2), first);
     EXPECT_EQ(pageText(3), first);
-    // The fonts travel embedded, with their glyphs mapped back to text, kept glyphs or not.
+    // The fonts travel embedded, with their glyphs mapped back to text, kept glyphs or not:
+    // the four Liberation faces, and the fallback face for the CJK characters where the
+    // machine has one (a minimal system has none).
     const QString fonts = runTool(QStringLiteral("pdffonts"), {pdf});
     const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
-    EXPECT_GE(rows.size(), 5) << fonts.toStdString();
+    EXPECT_GE(rows.size(), 4) << fonts.toStdString();
     for (const QString& row : rows)
         EXPECT_TRUE(
             row.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s+\\w+\\s+yes"))))
