@@ -85,7 +85,7 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         return aggregate(name, e, Ctx{ctx.scope, false, false, false});
     }
     if (simpleName && rankings.contains(name))
-        oraError(QStringLiteral("ORA-30484: missing window specification for this function"));
+        oraError(QStringLiteral("ORA-30484: missing window clause (OVER) for this function"));
     if (e.star)
         oraError(QStringLiteral("ORA-00936: missing expression"));
     if (e.distinct)
