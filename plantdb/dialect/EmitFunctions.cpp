@@ -62,13 +62,14 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         argCtx.window = false;
         argCtx.outerMarks = false;
         const Typed f = aggregate(name, e, argCtx);
+        QStringList parts;
+        for (const auto& p : e.over->partitionBy)
+            parts << value(*p, argCtx).sql;
+        if (totals_)
+            return partitionTotal(f, parts);
         QStringList over;
-        if (!e.over->partitionBy.empty()) {
-            QStringList parts;
-            for (const auto& p : e.over->partitionBy)
-                parts << value(*p, argCtx).sql;
+        if (!parts.isEmpty())
             over << QStringLiteral("PARTITION BY ") + parts.join(QStringLiteral(", "));
-        }
         if (!e.over->orderBy.empty()) {
             QStringList terms;
             for (const OrderItem& o : e.over->orderBy)

@@ -167,45 +167,6 @@ void Emitter::scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked
             scanMarks(*a, scope, marked, refs, forbidden || orOrIn);
 }
 
-// One SELECT block while it is written: what each step leaves for the next.
-struct Emitter::CoreState {
-    struct Item {
-        Typed t;
-        QString name;
-        bool hidden = false;
-        bool fromStar = false;
-    };
-
-    Scope scope;
-    std::vector<const Expr*> whereConds; // the conjuncts no (+) claimed
-    QString from;
-    std::vector<Item> items;
-    size_t visible = 0; // items the select list shows; hidden order keys follow them
-    bool hasWindow = false;
-    QStringList where;
-    QStringList groupBy;
-    QString having;
-    bool grouped = false;
-    QStringList orderTerms;
-    std::vector<OrderKey> orderKeys;
-    bool derived = false;
-
-    // A derived table ordered by an expression it does not select passes the key on in a
-    // hidden column, so that an outer select can keep the order.
-    void hiddenKey(const Typed& t, bool descending, OrderItem::Nulls nulls) {
-        for (size_t k = 0; k < visible; ++k) {
-            if (items[k].t.sql == t.sql) {
-                orderKeys.push_back({int(k), nulls, descending});
-                return;
-            }
-        }
-        if (!derived)
-            return;
-        items.push_back({t, QStringLiteral("~o") + QString::number(items.size() + 1), true});
-        orderKeys.push_back({int(items.size()) - 1, nulls, descending});
-    }
-};
-
 QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
                        const std::vector<OrderItem>* orderBy, const std::vector<Coercion>* coerce,
                        bool derived) {
@@ -216,7 +177,18 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
         st.scope.sources.push_back(tableSource(ref));
     const std::vector<int> joinOrder = planOuterJoins(c, st);
     st.from = fromClause(st.scope, joinOrder);
-    selectList(c, st, coerce);
+    if (totalsFromGroupedPass(c, outer, orderBy, st)) {
+        totals_ = &st.totals;
+        try {
+            selectList(c, st, coerce);
+        } catch (...) {
+            totals_ = nullptr;
+            throw;
+        }
+        totals_ = nullptr;
+    } else {
+        selectList(c, st, coerce);
+    }
     filterAndGrouping(c, st);
     orderByClause(c, orderBy, st);
     inlineViewOrder(c, orderBy, st);
@@ -349,11 +321,12 @@ void Emitter::selectList(const SelectCore& c, CoreState& st, const std::vector<C
         Typed t = expr(*it.expr, itemCtx);
         if (t.pred)
             oraError(QStringLiteral("ORA-00923: FROM keyword not found where expected"));
-        st.hasWindow = st.hasWindow || containsWindow(*it.expr);
+        const bool window = containsWindow(*it.expr);
+        st.hasWindow = st.hasWindow || window;
         QString name = it.alias;
         if (name.isEmpty())
             name = (!t.columnName.isEmpty() && !it.expr->parenthesized) ? t.columnName : it.heading;
-        items.push_back({t, name});
+        items.push_back({t, name, false, false, window && totals_});
     }
     if (coerce) {
         for (size_t k = 0; k < coerce->size() && k < items.size(); ++k)
@@ -533,7 +506,9 @@ QueryOut Emitter::assemble(const SelectCore& c, const CoreState& st) {
 
     QueryOut out;
     QStringList list;
-    if (c.distinct && st.hasWindow) {
+    if (!st.totals.empty()) {
+        out.sql = distinctWithTotals(st, tail);
+    } else if (c.distinct && st.hasWindow) {
         // The server computes analytic functions before DISTINCT removes rows: the rows are
         // numbered and counted in an inner select, DISTINCT applies outside it.
         QStringList outerList;

@@ -4,8 +4,8 @@
 // share and the emitter class itself. Emitter.h stays the only header the rest of the
 // dialect sees. The code is spread by what it writes: EmitTypes.cpp (server types, implicit
 // conversions, quoting), EmitQuery.cpp (SELECT blocks), EmitExpressions.cpp,
-// EmitFunctions.cpp (aggregates, analytic and built-in functions) and Emitter.cpp
-// (statements).
+// EmitFunctions.cpp (aggregates, analytic and built-in functions), EmitAnalyticTotals.cpp
+// (partition totals of DISTINCT selects) and Emitter.cpp (statements).
 
 #include "plantdb/dialect/Ast.h"
 #include "plantdb/dialect/Translator.h"
@@ -119,6 +119,55 @@ Ty dominant(const std::vector<Ty>& types);
 // Results of CASE: one type for all of them, the first known one's.
 void unifyResults(std::vector<Typed>& results, Ty* ty, std::optional<ColumnType>* full);
 
+// Whole-partition analytic aggregates of a DISTINCT select that a grouped second pass over
+// the same FROM and WHERE computes, one pass per PARTITION BY list (EmitAnalyticTotals.cpp).
+struct PartitionTotals {
+    QString alias;      // of the grouped pass, quoted
+    QStringList keys;   // the PARTITION BY expressions
+    QStringList values; // the aggregates, each the column "~v<n>" of the pass
+};
+
+// One SELECT block while it is written: what each step leaves for the next.
+struct CoreState {
+    struct Item {
+        Typed t;
+        QString name;
+        bool hidden = false;
+        bool fromStar = false;
+        bool total = false; // holds partition totals: computed after DISTINCT, from them
+    };
+
+    Scope scope;
+    std::vector<const Expr*> whereConds; // the conjuncts no (+) claimed
+    QString from;
+    std::vector<Item> items;
+    size_t visible = 0; // items the select list shows; hidden order keys follow them
+    bool hasWindow = false;
+    QStringList where;
+    QStringList groupBy;
+    QString having;
+    bool grouped = false;
+    QStringList orderTerms;
+    std::vector<OrderKey> orderKeys;
+    bool derived = false;
+    std::vector<PartitionTotals> totals;
+
+    // A derived table ordered by an expression it does not select passes the key on in a
+    // hidden column, so that an outer select can keep the order.
+    void hiddenKey(const Typed& t, bool descending, OrderItem::Nulls nulls) {
+        for (size_t k = 0; k < visible; ++k) {
+            if (items[k].t.sql == t.sql) {
+                orderKeys.push_back({int(k), nulls, descending});
+                return;
+            }
+        }
+        if (!derived)
+            return;
+        items.push_back({t, QStringLiteral("~o") + QString::number(items.size() + 1), true});
+        orderKeys.push_back({int(items.size()) - 1, nulls, descending});
+    }
+};
+
 // ---------------------------------------------------------------- the emitter
 
 struct BuiltinCall;
@@ -149,7 +198,6 @@ private:
                   const std::vector<Coercion>* coerce, bool derived);
 
     // The steps of writing one SELECT block, in the order core() takes them.
-    struct CoreState;
     std::vector<int> planOuterJoins(const SelectCore& c, CoreState& st) const;
     QString fromClause(const Scope& scope, const std::vector<int>& order);
     void selectList(const SelectCore& c, CoreState& st, const std::vector<Coercion>* coerce);
@@ -159,6 +207,13 @@ private:
     void orderByClause(const SelectCore& c, const std::vector<OrderItem>* orderBy, CoreState& st);
     void inlineViewOrder(const SelectCore& c, const std::vector<OrderItem>* orderBy, CoreState& st);
     QueryOut assemble(const SelectCore& c, const CoreState& st);
+
+    // Partition totals of a DISTINCT select (EmitAnalyticTotals.cpp).
+    bool totalsFromGroupedPass(const SelectCore& c, const Scope* outer,
+                               const std::vector<OrderItem>* orderBy, const CoreState& st);
+    Typed partitionTotal(const Typed& aggregate, const QStringList& partition);
+    QString distinctWithTotals(const CoreState& st, const QString& tail);
+    std::vector<PartitionTotals>* totals_ = nullptr; // set while such a select list is written
 
     Source tableSource(const TableRef& ref);
     void scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked, std::set<int>& refs,
