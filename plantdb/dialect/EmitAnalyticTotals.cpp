@@ -1,13 +1,16 @@
 // Whole-partition analytic aggregates of a DISTINCT select, such as the openings' count of
 // half carcasses per chamber. SQLite computes a window by sorting every joined row, with
-// every selected column, before DISTINCT keeps a handful: on a big day that sort was most
+// every selected value, before DISTINCT keeps a handful: on a big day that sort was most
 // of the statement. When each analytic value is the total of its whole partition (its
 // ORDER BY, if any, names only partition keys, so every row of the partition is a peer of
 // every other), the value depends on the partition key alone. The select is then written
-// as DISTINCT over the selected values and the partition keys, joined to a grouped second
-// pass over the same FROM and WHERE that totals each partition, and DISTINCT once more
-// over the selected values with their totals. The rows keep the order in which the join
-// meets them, as the window's sort kept it for rows of one partition.
+// as DISTINCT over the columns its list reads and the partition keys, joined to a grouped
+// second pass over the same FROM and WHERE that totals each partition; the list is
+// computed from those rows and the totals, and DISTINCT applies once more. The list's
+// functions thus run once per distinct row, not once per joined row: they are the
+// server's deterministic functions, and each stored column holds one storage class for
+// equal values, so DISTINCT over the columns keeps every distinct result. The rows keep
+// the order in which the join meets them, as the window's sort kept it within a partition.
 
 #include "plantdb/dialect/EmitterInternal.h"
 
@@ -95,17 +98,27 @@ bool Emitter::totalsFromGroupedPass(const SelectCore& c, const Scope* outer,
     return true;
 }
 
-Typed Emitter::partitionTotal(const Typed& aggregate, const QStringList& partition) {
-    auto it = std::find_if(totals_->begin(), totals_->end(),
-                           [&](const PartitionTotals& t) { return t.keys == partition; });
-    if (it == totals_->end()) {
-        totals_->push_back({quoteIdent(uniqueAlias(QStringLiteral("~g"))), partition, {}});
-        it = totals_->end() - 1;
+QString Emitter::liftColumn(const QString& sql) {
+    qsizetype index = lifting_->columns.indexOf(sql);
+    if (index < 0) {
+        lifting_->columns << sql;
+        index = lifting_->columns.size() - 1;
     }
-    int index = int(it->values.indexOf(aggregate.sql));
+    return lifting_->alias + QLatin1Char('.') + quoteIdent(QStringLiteral("~r%1").arg(index + 1));
+}
+
+Typed Emitter::partitionTotal(const Typed& aggregate, const QStringList& partition) {
+    std::vector<PartitionTotals>& totals = lifting_->totals;
+    auto it = std::find_if(totals.begin(), totals.end(),
+                           [&](const PartitionTotals& t) { return t.keys == partition; });
+    if (it == totals.end()) {
+        totals.push_back({quoteIdent(uniqueAlias(QStringLiteral("~g"))), partition, {}});
+        it = totals.end() - 1;
+    }
+    qsizetype index = it->values.indexOf(aggregate.sql);
     if (index < 0) {
         it->values << aggregate.sql;
-        index = int(it->values.size()) - 1;
+        index = it->values.size() - 1;
     }
     Typed t = aggregate;
     t.sql = it->alias + QLatin1Char('.') + quoteIdent(QStringLiteral("~v%1").arg(index + 1));
@@ -113,22 +126,14 @@ Typed Emitter::partitionTotal(const Typed& aggregate, const QStringList& partiti
 }
 
 QString Emitter::distinctWithTotals(const CoreState& st, const QString& tail) {
-    const QString rows = quoteIdent(uniqueAlias(QStringLiteral("~w")));
+    const DistinctRows& rows = *st.rows;
     QStringList inner;
-    QStringList outerList;
-    for (size_t k = 0; k < st.items.size(); ++k) {
-        const CoreState::Item& it = st.items[k];
-        if (it.total) {
-            outerList << it.t.sql + QStringLiteral(" AS ") + quoteIdent(it.name);
-            continue;
-        }
-        const QString column = quoteIdent(QStringLiteral("~c%1").arg(k + 1));
-        inner << it.t.sql + QStringLiteral(" AS ") + column;
-        outerList << rows + QLatin1Char('.') + column + QStringLiteral(" AS ") + quoteIdent(it.name);
-    }
+    for (qsizetype k = 0; k < rows.columns.size(); ++k)
+        inner << rows.columns[k] + QStringLiteral(" AS ") +
+                     quoteIdent(QStringLiteral("~r%1").arg(k + 1));
     QString joins;
-    for (size_t g = 0; g < st.totals.size(); ++g) {
-        const PartitionTotals& pass = st.totals[g];
+    for (size_t g = 0; g < rows.totals.size(); ++g) {
+        const PartitionTotals& pass = rows.totals[g];
         QStringList grouped;
         QStringList on;
         for (qsizetype j = 0; j < pass.keys.size(); ++j) {
@@ -136,7 +141,7 @@ QString Emitter::distinctWithTotals(const CoreState& st, const QString& tail) {
             inner << pass.keys[j] + QStringLiteral(" AS ") + key;
             grouped << pass.keys[j] + QStringLiteral(" AS ") + key;
             // A partition holds the rows whose keys are all NULL alike.
-            on << rows + QLatin1Char('.') + key + QStringLiteral(" IS ") + pass.alias +
+            on << rows.alias + QLatin1Char('.') + key + QStringLiteral(" IS ") + pass.alias +
                       QLatin1Char('.') + key;
         }
         for (qsizetype v = 0; v < pass.values.size(); ++v)
@@ -152,10 +157,13 @@ QString Emitter::distinctWithTotals(const CoreState& st, const QString& tail) {
                  (on.isEmpty() ? QStringLiteral("1") : on.join(QStringLiteral(" AND ")));
     }
     if (inner.isEmpty())
-        inner << QStringLiteral("1 AS \"~c\"");
-    return QStringLiteral("SELECT DISTINCT ") + outerList.join(QStringLiteral(", ")) +
+        inner << QStringLiteral("1 AS \"~r\"");
+    QStringList list;
+    for (const CoreState::Item& it : st.items)
+        list << it.t.sql + QStringLiteral(" AS ") + quoteIdent(it.name);
+    return QStringLiteral("SELECT DISTINCT ") + list.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM (SELECT DISTINCT ") + inner.join(QStringLiteral(", ")) + tail +
-           QStringLiteral(") AS ") + rows + joins;
+           QStringLiteral(") AS ") + rows.alias + joins;
 }
 
 } // namespace plantdb::dialect::detail

@@ -189,6 +189,8 @@ Typed Emitter::column(const Expr& e, const Ctx& ctx) {
             t.full = col.full;
             t.columnName = col.name;
             t.localColumn = s == ctx.scope;
+            if (lifting_ && s == lifting_->scope)
+                t.sql = liftColumn(t.sql);
             return t;
         }
     }

@@ -61,11 +61,17 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         Ctx argCtx = ctx;
         argCtx.window = false;
         argCtx.outerMarks = false;
+        // A partition total of a select with DISTINCT rows reads the FROM list, not the rows.
+        const bool total = lifting_ && ctx.scope == lifting_->scope;
+        DistinctRows* const lifting = lifting_;
+        if (total)
+            lifting_ = nullptr;
         const Typed f = aggregate(name, e, argCtx);
         QStringList parts;
         for (const auto& p : e.over->partitionBy)
             parts << value(*p, argCtx).sql;
-        if (totals_)
+        lifting_ = lifting;
+        if (total)
             return partitionTotal(f, parts);
         QStringList over;
         if (!parts.isEmpty())

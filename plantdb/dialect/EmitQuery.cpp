@@ -178,19 +178,31 @@ QueryOut Emitter::core(const SelectCore& c, const Scope* outer,
     const std::vector<int> joinOrder = planOuterJoins(c, st);
     st.from = fromClause(st.scope, joinOrder);
     if (totalsFromGroupedPass(c, outer, orderBy, st)) {
-        totals_ = &st.totals;
-        try {
-            selectList(c, st, coerce);
-        } catch (...) {
-            totals_ = nullptr;
-            throw;
+        st.rows.emplace();
+        st.rows->alias = quoteIdent(uniqueAlias(QStringLiteral("~w")));
+        st.rows->scope = &st.scope;
+    }
+    // The select list and ORDER BY of such a select read the DISTINCT rows; its WHERE reads
+    // the FROM list. A select without such rows leaves an enclosing select's in place: its
+    // correlated references to that select read them too.
+    struct Lifting {
+        DistinctRows*& slot;
+        DistinctRows* const previous;
+        Lifting(DistinctRows*& s, CoreState& st) : slot(s), previous(s) {
+            if (st.rows)
+                slot = &*st.rows;
         }
-        totals_ = nullptr;
-    } else {
+        ~Lifting() { slot = previous; }
+    };
+    {
+        const Lifting lifting(lifting_, st);
         selectList(c, st, coerce);
     }
     filterAndGrouping(c, st);
-    orderByClause(c, orderBy, st);
+    {
+        const Lifting lifting(lifting_, st);
+        orderByClause(c, orderBy, st);
+    }
     inlineViewOrder(c, orderBy, st);
     return assemble(c, st);
 }
@@ -292,6 +304,8 @@ void Emitter::selectList(const SelectCore& c, CoreState& st, const std::vector<C
             t.full = col.full;
             t.columnName = col.name;
             t.localColumn = true;
+            if (lifting_)
+                t.sql = liftColumn(t.sql);
             items.push_back({t, col.name, false, true});
         }
     };
@@ -321,12 +335,11 @@ void Emitter::selectList(const SelectCore& c, CoreState& st, const std::vector<C
         Typed t = expr(*it.expr, itemCtx);
         if (t.pred)
             oraError(QStringLiteral("ORA-00923: FROM keyword not found where expected"));
-        const bool window = containsWindow(*it.expr);
-        st.hasWindow = st.hasWindow || window;
+        st.hasWindow = st.hasWindow || containsWindow(*it.expr);
         QString name = it.alias;
         if (name.isEmpty())
             name = (!t.columnName.isEmpty() && !it.expr->parenthesized) ? t.columnName : it.heading;
-        items.push_back({t, name, false, false, window && totals_});
+        items.push_back({t, name});
     }
     if (coerce) {
         for (size_t k = 0; k < coerce->size() && k < items.size(); ++k)
@@ -506,7 +519,7 @@ QueryOut Emitter::assemble(const SelectCore& c, const CoreState& st) {
 
     QueryOut out;
     QStringList list;
-    if (!st.totals.empty()) {
+    if (st.rows) {
         out.sql = distinctWithTotals(st, tail);
     } else if (c.distinct && st.hasWindow) {
         // The server computes analytic functions before DISTINCT removes rows: the rows are

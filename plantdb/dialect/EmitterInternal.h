@@ -127,6 +127,15 @@ struct PartitionTotals {
     QStringList values; // the aggregates, each the column "~v<n>" of the pass
 };
 
+// Such a select is written as DISTINCT over the columns its list reads and the partition
+// keys, then the list computed from those rows and the totals.
+struct DistinctRows {
+    QString alias;                // of the DISTINCT rows, quoted
+    const Scope* scope = nullptr; // the select's own FROM list
+    QStringList columns;          // what the list reads, each the column "~r<n>" of the rows
+    std::vector<PartitionTotals> totals;
+};
+
 // One SELECT block while it is written: what each step leaves for the next.
 struct CoreState {
     struct Item {
@@ -134,7 +143,6 @@ struct CoreState {
         QString name;
         bool hidden = false;
         bool fromStar = false;
-        bool total = false; // holds partition totals: computed after DISTINCT, from them
     };
 
     Scope scope;
@@ -150,7 +158,7 @@ struct CoreState {
     QStringList orderTerms;
     std::vector<OrderKey> orderKeys;
     bool derived = false;
-    std::vector<PartitionTotals> totals;
+    std::optional<DistinctRows> rows; // a DISTINCT select with partition totals
 
     // A derived table ordered by an expression it does not select passes the key on in a
     // hidden column, so that an outer select can keep the order.
@@ -208,12 +216,14 @@ private:
     void inlineViewOrder(const SelectCore& c, const std::vector<OrderItem>* orderBy, CoreState& st);
     QueryOut assemble(const SelectCore& c, const CoreState& st);
 
-    // Partition totals of a DISTINCT select (EmitAnalyticTotals.cpp).
+    // Partition totals of a DISTINCT select (EmitAnalyticTotals.cpp). While its select list
+    // and ORDER BY are written, lifting_ points at the rows they read from.
     bool totalsFromGroupedPass(const SelectCore& c, const Scope* outer,
                                const std::vector<OrderItem>* orderBy, const CoreState& st);
+    QString liftColumn(const QString& sql);
     Typed partitionTotal(const Typed& aggregate, const QStringList& partition);
     QString distinctWithTotals(const CoreState& st, const QString& tail);
-    std::vector<PartitionTotals>* totals_ = nullptr; // set while such a select list is written
+    DistinctRows* lifting_ = nullptr;
 
     Source tableSource(const TableRef& ref);
     void scanMarks(const Expr& e, const Scope& scope, std::set<int>& marked, std::set<int>& refs,

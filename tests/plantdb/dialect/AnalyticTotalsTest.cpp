@@ -31,8 +31,8 @@ protected:
         db.catalog().addTable(str("T.PECA"), {{str("ABERTURA_ID"), str("NUMBER(9,0)")},
                                               {str("LADO"), str("VARCHAR2(1)")},
                                               {str("PH"), str("NUMBER(4,2)")}});
-        db.catalog().addTable(str("T.PESSOA"),
-                              {{str("ID"), str("NUMBER(9,0)")}, {str("NOME"), str("VARCHAR2(20)")}});
+        db.catalog().addTable(
+            str("T.PESSOA"), {{str("ID"), str("NUMBER(9,0)")}, {str("NOME"), str("VARCHAR2(20)")}});
         db.createTables();
         db.exec(str("INSERT INTO T__CAMARA VALUES (1,'c1'),(2,'c2'),(3,NULL),(4,NULL)"));
         db.exec(str("INSERT INTO T__ABERTURA VALUES (11,1,7),(10,1,8),(20,2,7),(30,3,7),"
@@ -78,13 +78,28 @@ TEST_F(AnalyticTotals, WholePartitionTotalsCountEveryRowBeforeDistinct) {
         {"SELECT DISTINCT P.ABERTURA_ID, COUNT(*) OVER (PARTITION BY A.CAMARA_ID) NC, "
          "COUNT(P.PH) OVER (PARTITION BY A.ID) NP, MIN(P.PH) OVER () M "
          "FROM T.ABERTURA A, T.PECA P WHERE P.ABERTURA_ID = A.ID ORDER BY 1",
-         {{10, 6, 2, 5.4}, {11, 6, 4, 5.4}, {20, 2, 2, 5.4}, {30, 2, 1, 5.4},
-          {40, 2, 2, 5.4}},
+         {{10, 6, 2, 5.4}, {11, 6, 4, 5.4}, {20, 2, 2, 5.4}, {30, 2, 1, 5.4}, {40, 2, 2, 5.4}},
          false},
         // Rows that differ only in their partition are one row when their totals agree.
         {"SELECT * FROM (SELECT DISTINCT P.LADO, COUNT(*) OVER (PARTITION BY P.ABERTURA_ID) N "
          "FROM T.PECA P) ORDER BY LADO, N",
          {{text("A"), 2}, {text("A"), 4}, {text("B"), 2}, {text("B"), 4}},
+         false},
+        // Values computed from the columns, a sub-query reading the row, ORDER BY a column
+        // named with its table.
+        {"SELECT DISTINCT C.NOME || '/' || A.CAMARA_ID X, (SELECT COUNT(*) FROM T.PECA Q "
+         "WHERE Q.ABERTURA_ID = A.ID AND Q.LADO = 'A') NA, "
+         "COUNT(*) OVER (PARTITION BY A.CAMARA_ID) N "
+         "FROM T.ABERTURA A, T.CAMARA C WHERE A.CAMARA_ID = C.ID ORDER BY X, NA",
+         {{text("/3"), 1, 1},
+          {text("/4"), 1, 1},
+          {text("c1/1"), 1, 2},
+          {text("c1/1"), 2, 2},
+          {text("c2/2"), 1, 1}},
+         false},
+        {"SELECT DISTINCT A.CAMARA_ID, COUNT(*) OVER (PARTITION BY A.CAMARA_ID) N "
+         "FROM T.ABERTURA A ORDER BY A.CAMARA_ID DESC",
+         {{4, 1}, {3, 1}, {2, 1}, {1, 2}},
          false},
         // Only analytic values selected; and a filter that leaves no row.
         {"SELECT DISTINCT COUNT(*) OVER () N, MAX(PH) OVER () M FROM T.PECA", {{12, 6.5}}, false},
