@@ -76,11 +76,26 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         QStringList over;
         if (!parts.isEmpty())
             over << QStringLiteral("PARTITION BY ") + parts.join(QStringLiteral(", "));
+        bool wholePartition = true; // every row a peer of every other: ordered by keys alone
         if (!e.over->orderBy.empty()) {
             QStringList terms;
-            for (const OrderItem& o : e.over->orderBy)
-                terms << orderTerm(value(*o.expr, argCtx).sql, o.descending, o.nulls);
+            for (const OrderItem& o : e.over->orderBy) {
+                const QString key = value(*o.expr, argCtx).sql;
+                wholePartition = wholePartition && parts.contains(key);
+                terms << orderTerm(key, o.descending, o.nulls);
+            }
             over << QStringLiteral("ORDER BY ") + terms.join(QStringLiteral(", "));
+        }
+        if (wholePartition && (name == QLatin1String("MIN") || name == QLatin1String("MAX")) &&
+            !e.star && e.args.size() == 1) {
+            // The lowest or highest value of a partition key over its partition is the key:
+            // no window, and no sort of the rows for it.
+            Typed key = value(*e.args[0], argCtx);
+            if (parts.contains(key.sql)) {
+                key.columnName.clear();
+                key.localColumn = false;
+                return key;
+            }
         }
         Typed t = f;
         t.sql = f.sql + QStringLiteral(" OVER (") + over.join(QLatin1Char(' ')) + QLatin1Char(')');

@@ -101,6 +101,13 @@ TEST_F(AnalyticTotals, WholePartitionTotalsCountEveryRowBeforeDistinct) {
          "FROM T.ABERTURA A ORDER BY A.CAMARA_ID DESC",
          {{4, 1}, {3, 1}, {2, 1}, {1, 2}},
          false},
+        // The highest value of a partition key over its partition is the key itself; read
+        // through a derived table, whose select keeps SQLite's window for the count.
+        {"SELECT DISTINCT Q.ABERTURA_ID, MAX(Q.ABERTURA_ID) OVER (PARTITION BY Q.LADO, "
+         "Q.ABERTURA_ID ORDER BY Q.ABERTURA_ID) M, COUNT(*) OVER (PARTITION BY Q.LADO) N "
+         "FROM (SELECT * FROM T.PECA WHERE LADO = 'A') Q ORDER BY 1",
+         {{10, 10, 6}, {11, 11, 6}, {20, 20, 6}, {30, 30, 6}, {40, 40, 6}},
+         true},
         // Only analytic values selected; and a filter that leaves no row.
         {"SELECT DISTINCT COUNT(*) OVER () N, MAX(PH) OVER () M FROM T.PECA", {{12, 6.5}}, false},
         {"SELECT DISTINCT COUNT(*) OVER () N FROM T.PECA WHERE PH > 9", {}, false},
