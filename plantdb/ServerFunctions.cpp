@@ -203,9 +203,10 @@ void ServerFunctions::beginStatement() {
     const std::optional<sqlite3_int64> version =
         read ? std::optional(sqlite3_column_int64(stmt, 0)) : std::nullopt;
     // A bound keeps a long session's memory in check; a report refills what it needs.
-    if (!version || version != dataVersion_ || results_.size() > 500000) {
+    if (!version || version != dataVersion_ || results_.size() + conformities_.size() > 500000) {
         results_.clear();
         activeDestinations_.reset();
+        conformities_.clear();
     }
     dataVersion_ = version;
 }
@@ -336,45 +337,32 @@ void ServerFunctions::concatenaDestino(sqlite3_context* ctx, int argc, sqlite3_v
     const QByteArray key = callKey('D', argc, argv);
     if (cachedResult(ctx, key))
         return;
-    // One index lookup of the carcass's conformities; the few active destinations are kept
-    // in memory, so the grouping and the priority order need no temporary tables per call.
-    sqlite3_stmt* stmt = statement("conformidades", [&] {
-        return QStringLiteral("SELECT BANDA, ID_DESTINO_ABATE FROM %1 WHERE ID_REGISTRO_ABATE = ?1")
-            .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"));
-    });
+    // The carcass's conformities are read once for all its sides and the few active
+    // destinations kept in memory, so the grouping and the priority order need no
+    // temporary tables per call.
     const std::vector<ActiveDestination>& active = activeDestinations();
     struct Conforming {
         std::size_t destination; // index into active
         std::vector<std::string> sides;
     };
     std::vector<Conforming> found;
-    {
-        AccessControl::Internal internal(access_);
-        StmtReset reset(stmt);
-        check(db_, sqlite3_bind_value(stmt, 1, argv[0]));
-        const std::string wanted = side.toStdString();
-        const bool wholeCarcass = side == QLatin1String("AB");
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const auto* b = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            const std::string band(b ? b : "", std::size_t(sqlite3_column_bytes(stmt, 0)));
-            if (!wholeCarcass && band != wanted)
-                continue;
-            const sqlite3_int64 id = sqlite3_column_int64(stmt, 1);
-            const auto d = std::find_if(active.begin(), active.end(),
-                                        [id](const ActiveDestination& a) { return a.id == id; });
-            if (d == active.end())
-                continue;
-            const std::size_t index = std::size_t(d - active.begin());
-            auto seen = std::find_if(found.begin(), found.end(), [index](const Conforming& c) {
-                return c.destination == index;
-            });
-            if (seen == found.end())
-                found.push_back({index, {band}});
-            else if (std::find(seen->sides.begin(), seen->sides.end(), band) == seen->sides.end())
-                seen->sides.push_back(band);
-        }
-        check(db_, rc);
+    const std::string wanted = side.toStdString();
+    const bool wholeCarcass = side == QLatin1String("AB");
+    for (const Conformity& c : conformities(argv[0])) {
+        if (!wholeCarcass && c.side != wanted)
+            continue;
+        const auto d = std::find_if(active.begin(), active.end(), [&c](const ActiveDestination& a) {
+            return a.id == c.destination;
+        });
+        if (d == active.end())
+            continue;
+        const std::size_t index = std::size_t(d - active.begin());
+        auto seen = std::find_if(found.begin(), found.end(),
+                                 [index](const Conforming& f) { return f.destination == index; });
+        if (seen == found.end())
+            found.push_back({index, {c.side}});
+        else if (std::find(seen->sides.begin(), seen->sides.end(), c.side) == seen->sides.end())
+            seen->sides.push_back(c.side);
     }
     // active is in priority order already: listing by its index keeps that order.
     std::sort(found.begin(), found.end(), [](const Conforming& x, const Conforming& y) {
@@ -404,6 +392,38 @@ const std::vector<ServerFunctions::ActiveDestination>& ServerFunctions::activeDe
     check(db_, rc);
     // Kept while the data cannot have changed (see beginStatement).
     return activeDestinations_.emplace(std::move(list));
+}
+
+const std::vector<ServerFunctions::Conformity>&
+ServerFunctions::conformities(sqlite3_value* carcass) {
+    const QByteArray key = callKey('C', 1, &carcass);
+    if (dataVersion_)
+        if (const auto it = conformities_.constFind(key); it != conformities_.constEnd())
+            return *it;
+    sqlite3_stmt* stmt = statement("conformidades", [&] {
+        return QStringLiteral("SELECT BANDA, ID_DESTINO_ABATE FROM %1 WHERE ID_REGISTRO_ABATE = ?1")
+            .arg(table("ZERIM_PEC.CONFORMIDADE_DESTINO"));
+    });
+    std::vector<Conformity> list;
+    {
+        AccessControl::Internal internal(access_);
+        StmtReset reset(stmt);
+        check(db_, sqlite3_bind_value(stmt, 1, carcass));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* side = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            list.push_back(
+                {std::string(side ? side : "", std::size_t(sqlite3_column_bytes(stmt, 0))),
+                 sqlite3_column_int64(stmt, 1)});
+        }
+        check(db_, rc);
+    }
+    // Kept while the data cannot have changed (see beginStatement).
+    if (!dataVersion_) {
+        uncachedConformities_ = std::move(list);
+        return uncachedConformities_;
+    }
+    return *conformities_.insert(key, std::move(list));
 }
 
 // ZERIM_PEC.PKG_HISTORICO_ANOMALIA.CONCATENA_ANOMALIAS_PONTO_CTRL(id_registro_abate,

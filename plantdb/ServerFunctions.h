@@ -86,6 +86,12 @@ private:
         QString code;
     };
     const std::vector<ActiveDestination>& activeDestinations();
+    // A carcass's conformities, read once for every side a report asks about.
+    struct Conformity {
+        std::string side;
+        sqlite3_int64 destination;
+    };
+    const std::vector<Conformity>& conformities(sqlite3_value* carcass);
     void concatenaAnomalias(sqlite3_context*, int, sqlite3_value**);
     void nomePecuaristaLote(sqlite3_context*, int, sqlite3_value**);
     void propriedadeRuralLote(sqlite3_context*, int, sqlite3_value**);
@@ -103,6 +109,8 @@ private:
     QHash<QByteArray, QByteArray> results_; // UTF-8 text; empty for null
     std::optional<sqlite3_int64> dataVersion_;
     std::optional<std::vector<ActiveDestination>> activeDestinations_;
+    QHash<QByteArray, std::vector<Conformity>> conformities_; // by carcass, kept as results_
+    std::vector<Conformity> uncachedConformities_;
 };
 
 } // namespace plantdb
