@@ -203,7 +203,7 @@ void ServerFunctions::beginStatement() {
     const std::optional<sqlite3_int64> version =
         read ? std::optional(sqlite3_column_int64(stmt, 0)) : std::nullopt;
     // A bound keeps a long session's memory in check; a report refills what it needs.
-    if (!version || version != dataVersion_ || results_.size() + conformities_.size() > 500000) {
+    if (!version || version != dataVersion_ || results_.size() > 500000) {
         results_.clear();
         activeDestinations_.reset();
         conformities_.clear();
@@ -418,11 +418,15 @@ ServerFunctions::conformities(sqlite3_value* carcass) {
         }
         check(db_, rc);
     }
-    // Kept while the data cannot have changed (see beginStatement).
+    // Kept while the data cannot have changed (see beginStatement). A chamber's readings and
+    // totals ask about the same few thousand carcasses: more are not kept, so a big day's
+    // report does not hold every carcass of the day.
     if (!dataVersion_) {
         uncachedConformities_ = std::move(list);
         return uncachedConformities_;
     }
+    if (conformities_.size() >= 4096)
+        conformities_.clear();
     return *conformities_.insert(key, std::move(list));
 }
 
