@@ -19,11 +19,8 @@ namespace plantdb::dialect::detail {
 namespace {
 
 bool isTotalAggregate(const Expr& call) {
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                             QStringLiteral("AVG"), QStringLiteral("MIN"),
-                                             QStringLiteral("MAX")};
     return call.parts.size() == 1 && !call.partQuoted.front() && !call.distinct &&
-           aggregates.contains(call.parts.front());
+           isAggregateName(call.parts.front());
 }
 
 // An item that holds an analytic function is computed after DISTINCT, where only the

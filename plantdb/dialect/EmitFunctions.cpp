@@ -45,14 +45,11 @@ Typed Emitter::aggregate(const QString& name, const Expr& e, const Ctx& argCtx) 
 
 Typed Emitter::call(const Expr& e, const Ctx& ctx) {
     const QString name = e.parts.join(QLatin1Char('.'));
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                             QStringLiteral("AVG"), QStringLiteral("MIN"),
-                                             QStringLiteral("MAX")};
     static const QSet<QString> rankings = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
                                            QStringLiteral("DENSE_RANK")};
     const bool simpleName = e.parts.size() == 1 && !e.partQuoted.front();
     if (e.over) {
-        if (!simpleName || !(aggregates.contains(name) || rankings.contains(name)))
+        if (!simpleName || !(isAggregateName(name) || rankings.contains(name)))
             throw UnsupportedSql(QStringLiteral("analytic function ") + name);
         if (!ctx.window)
             oraError(QStringLiteral("ORA-30483: window  functions are not allowed here"));
@@ -101,7 +98,7 @@ Typed Emitter::call(const Expr& e, const Ctx& ctx) {
         t.sql = f.sql + QStringLiteral(" OVER (") + over.join(QLatin1Char(' ')) + QLatin1Char(')');
         return t;
     }
-    if (simpleName && aggregates.contains(name)) {
+    if (simpleName && isAggregateName(name)) {
         if (!ctx.aggregates)
             oraError(QStringLiteral("ORA-00934: group function is not allowed here"));
         return aggregate(name, e, Ctx{ctx.scope, false, false, false});

@@ -395,9 +395,7 @@ bool Emitter::groupedOk(const Expr& e, const CoreState& st) {
         return groupedOk(*e.args[0], st);
     case Expr::Kind::Call:
         if (!e.over && e.parts.size() == 1 && containsAggregate(e) &&
-            QSet<QString>{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
-                          QStringLiteral("MIN"), QStringLiteral("MAX")}
-                .contains(e.parts.front()))
+            isAggregateName(e.parts.front()))
             return true;
         if (e.over) {
             for (const auto& a : e.args)

@@ -136,12 +136,16 @@ bool containsWindow(const Expr& e) {
     return false;
 }
 
-bool containsAggregate(const Expr& e) {
+bool isAggregateName(const QString& name) {
     static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
                                              QStringLiteral("AVG"), QStringLiteral("MIN"),
                                              QStringLiteral("MAX")};
+    return aggregates.contains(name);
+}
+
+bool containsAggregate(const Expr& e) {
     if (e.kind == Expr::Kind::Call && !e.over && e.parts.size() == 1 &&
-        aggregates.contains(e.parts.front()))
+        isAggregateName(e.parts.front()))
         return true;
     for (const auto& a : e.args)
         if (a && containsAggregate(*a))

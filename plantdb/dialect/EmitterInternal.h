@@ -100,6 +100,8 @@ QString orderTerm(const QString& sql, bool descending, OrderItem::Nulls nulls);
 void flattenAnd(const Expr& e, std::vector<const Expr*>& out);
 void flattenConcat(const Expr& e, std::vector<const Expr*>& out);
 bool containsWindow(const Expr& e);
+// COUNT, SUM, AVG, MIN and MAX: the functions that aggregate a group or, with OVER, a window.
+bool isAggregateName(const QString& name);
 bool containsAggregate(const Expr& e);
 bool isComparison(const QString& op);
 
