@@ -2,6 +2,7 @@
 
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/Renderer.h"
 #include "report/ppRelatorio.h"
 

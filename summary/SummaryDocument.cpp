@@ -1,5 +1,6 @@
 #include "summary/SummaryDocument.h"
 
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/Renderer.h"
 #include "summary/PageCanvas.h"
 #include "summary/SummaryCharts.h"

@@ -8,6 +8,7 @@
 //   --rows N --groups N --out DIR   size of the report and where files go
 
 #include "bench/common/FloorReport.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/Pipeline.h"
 #include "platform/reporting/Renderer.h"
 #include "platform/reporting/Report.h"

@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMutex>
 #include <cmath>
 
 namespace rpt {
@@ -16,6 +17,8 @@ size_t qHash(const FontSpec& font, size_t seed) {
 
 QString resolveFamily(const QString& family) {
     static QHash<QString, QString> cache;
+    static QMutex cacheMutex; // pages are drawn by two threads when a long PDF is written
+    const QMutexLocker lock(&cacheMutex);
     if (const auto it = cache.constFind(family); it != cache.cend())
         return *it;
     static const QHash<QString, QString> replacements = {

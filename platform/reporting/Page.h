@@ -77,7 +77,8 @@ class PageStore;
 // Pages stay in memory until the document is dropped, so a viewer can draw any page at
 // any zoom, as often as it likes, while the generation goes on or after it ended. Finished
 // pages are kept packed (PageStore); page() hands out a page to hold while it is used.
-// Not for use from several threads at once: reading a page updates the store's recent pages.
+// A finished document's pages may be read from several threads at once (page()); the rest
+// is for one thread.
 class Document {
 public:
     Document();

@@ -24,6 +24,7 @@ std::shared_ptr<const Page> PageStore::page(int index) const {
         throw std::out_of_range("rpt::PageStore::page");
     if (index == static_cast<int>(packed_.size()))
         return std::make_shared<const Page>(*open_);
+    const std::lock_guard lock(recentMutex_);
     const auto hit = std::find_if(recent_.begin(), recent_.end(),
                                   [index](const auto& entry) { return entry.first == index; });
     if (hit != recent_.end()) {

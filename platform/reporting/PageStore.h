@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,8 @@ private:
     PageCodec codec_;
     std::vector<PackedPage> packed_;
     std::unique_ptr<Page> open_;
+    // Pages are read from two threads while a long document is written to PDF.
+    mutable std::mutex recentMutex_;
     // Most recently read first.
     mutable std::vector<std::pair<int, std::shared_ptr<const Page>>> recent_;
 };

@@ -3,6 +3,7 @@
 #include "platform/reporting/Archive.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/PrintDialog.h"
 #include "platform/reporting/Renderer.h"
 

@@ -1,16 +1,11 @@
 #include "platform/reporting/Renderer.h"
 
-#include "platform/reporting/Error.h"
-#include "platform/reporting/SafeFile.h"
 #include "platform/reporting/TextFit.h"
 #include "platform/reporting/Units.h"
-#include "platform/ui/FileErrors.h"
 
-#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -284,63 +279,6 @@ QPageLayout pageLayoutOf(const Document& document) {
                          QPageSize::FuzzyOrientationMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-namespace {
-
-std::vector<int> allPages(const Document& document, const std::vector<int>& pages) {
-    if (!pages.empty())
-        return pages;
-    std::vector<int> all(document.pageCount());
-    for (int i = 0; i < document.pageCount(); ++i)
-        all[i] = i;
-    return all;
-}
-
-} // namespace
-
-void exportPdf(const Document& document, QIODevice& device, const std::vector<int>& pages,
-               const StatusCallback& status, PdfFlavour flavour) {
-    const std::vector<int> list = allPages(document, pages);
-    for (int i : list)
-        if (i < 0 || i >= document.pageCount())
-            throw Error(QStringLiteral("O relatório não tem a página %1.").arg(i + 1));
-    QPdfWriter writer(&device);
-    writer.setResolution(kReferenceDpi);
-    writer.setTitle(document.documentName);
-    writer.setCreator(QStringLiteral("R10"));
-    // Qt's PDF/A-1b mode writes the XMP identification (title, creator, creation date and
-    // producer matching the document information), the sRGB output intent and the file
-    // identifier, and drops every alpha; the pages are drawn exactly as in a plain PDF.
-    if (flavour == PdfFlavour::ArchivalA1b)
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setPageLayout(pageLayoutOf(document));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Não foi possível começar o PDF."));
-    PageRenderer renderer(document);
-    renderer.setSnapToPixels(false);
-    const double scale = PageRenderer::scaleForDpi(writer.resolution());
-    for (size_t n = 0; n < list.size(); ++n) {
-        if (status)
-            status(QStringLiteral("Gravando página %1 de %2").arg(n + 1).arg(list.size()));
-        if (n > 0)
-            writer.newPage();
-        renderer.draw(painter, list[n], scale);
-    }
-    painter.end();
-}
-
-void exportPdf(const Document& document, const QString& fileName, const std::vector<int>& pages,
-               const StatusCallback& status, PdfFlavour flavour) {
-    // The pages are checked before the file is touched: a bad range keeps the old file.
-    for (int i : pages)
-        if (i < 0 || i >= document.pageCount())
-            throw Error(QStringLiteral("O relatório não tem a página %1.").arg(i + 1));
-    SafeFile file(fileName);
-    // The PDF writer does not report failed writes; the safe file does, at commit.
-    exportPdf(document, file.device(), pages, status, flavour);
-    file.commit();
 }
 
 } // namespace rpt

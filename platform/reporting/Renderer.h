@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
 class QPainter;
 
 namespace rpt {
@@ -63,21 +62,5 @@ QPageLayout pageLayoutOf(const Document& document);
 // A page as an image at the given resolution (96 dpi is the screen's 100 % zoom), white
 // paper.
 QImage renderPageImage(const Document& document, int index, double dpi);
-
-// Plain PDF, or PDF/A-1b for archiving: the same pages, plus the XMP packet that identifies
-// the conformance level and carries the title (the document's name), the creation date and
-// the producer, an sRGB output intent and no transparency.
-enum class PdfFlavour { Plain, ArchivalA1b };
-
-// Writes the pages (all when the list is empty) to a PDF file: fonts embedded as subsets,
-// selectable text. The file is replaced whole or not at all (see SafeFile). Throws rpt::Error
-// when the file cannot be written; the old file then stays as it was.
-void exportPdf(const Document& document, const QString& fileName,
-               const std::vector<int>& pages = {}, const StatusCallback& status = {},
-               PdfFlavour flavour = PdfFlavour::Plain);
-// The same PDF into a device. The PDF writer ignores failed writes: a caller that needs to
-// know wraps the device (see CheckedDevice).
-void exportPdf(const Document& document, QIODevice& device, const std::vector<int>& pages = {},
-               const StatusCallback& status = {}, PdfFlavour flavour = PdfFlavour::Plain);
 
 } // namespace rpt

@@ -7,6 +7,7 @@
 #include "plantdb/DemoData.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/reporting/Page.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/PrintDialog.h"
 #include "platform/reporting/Renderer.h"
 #include "platform/reporting/Report.h"

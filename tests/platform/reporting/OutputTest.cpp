@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "platform/reporting/Archive.h"
 #include "platform/reporting/Error.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/PrintDialog.h"
 #include "platform/reporting/Printing.h"
 #include "platform/reporting/Renderer.h"

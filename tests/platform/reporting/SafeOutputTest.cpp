@@ -5,6 +5,7 @@
 #include "platform/reporting/CheckedDevice.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/FaultInjection.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/Printing.h"
 #include "platform/reporting/Renderer.h"
 

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/reporting/Fonts.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/Renderer.h"
 #include "platform/reporting/Units.h"
 

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/reporting/Band.h"
 #include "platform/reporting/Components.h"
+#include "platform/reporting/PdfExport.h"
 #include "platform/reporting/Renderer.h"
 #include "platform/reporting/Report.h"
 #include "platform/reporting/Units.h"

@@ -1,0 +1,171 @@
+#include "platform/reporting/PdfSplice.h"
+
+#include "SampleReport.h"
+#include "TestSupport.h"
+#include "platform/reporting/Error.h"
+#include "platform/reporting/PdfExport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace rpt {
+namespace {
+
+using test::haveTool;
+using test::runTool;
+using test::tempPath;
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+QImage pageImage(const QString& pdf, int page, const QString& name) {
+    const QString prefix = tempPath(name);
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+class PdfSplice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveTool(QStringLiteral("pdftoppm")) || !haveTool(QStringLiteral("pdfinfo")))
+            GTEST_SKIP() << "poppler-utils not installed";
+    }
+};
+
+// A document long enough to be drawn by two threads comes out as the same pages, in order,
+// as each page written on its own: same pixels, same words, the whole document's page count.
+TEST_F(PdfSplice, ALongDocumentDrawnInTwoPartsHasEveryPageAsDrawnAlone) {
+    test::SampleReport sample(3, {160, 90, 140, 60});
+    const Document& doc = sample.report.generate();
+    ASSERT_GE(doc.pageCount(), 9);
+    const QString whole = tempPath(QStringLiteral("split-whole.pdf"));
+    QStringList status;
+    exportPdf(doc, whole, {}, [&](const QString& s) { status << s; });
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {whole});
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(doc.pageCount()))))
+        << info.toStdString();
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+        const QString alone = tempPath(QStringLiteral("split-page%1.pdf").arg(page));
+        exportPdf(doc, alone, {page - 1});
+        const QImage expected = pageImage(alone, 1, QStringLiteral("split-alone"));
+        const QImage got = pageImage(whole, page, QStringLiteral("split-got"));
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(got == expected) << "page " << page;
+        const QString text =
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                     QString::number(page), whole, QStringLiteral("-")});
+        EXPECT_EQ(text, runTool(QStringLiteral("pdftotext"), {alone, QStringLiteral("-")}))
+            << "page " << page;
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Página %1 de %2").arg(page).arg(doc.pageCount())));
+    }
+    // Progress counts the pages of both parts and ends at the last one.
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last(), QStringLiteral("Gravando página %1 de %1").arg(doc.pageCount()));
+}
+
+// Each part embeds its own font subsets; their names must differ, or a reader that knows
+// fonts by name would draw one part's glyph numbers with the other part's glyphs.
+TEST_F(PdfSplice, EachPartsFontSubsetsHaveNamesOfTheirOwn) {
+    test::SampleReport sample(2, {150, 150});
+    const Document& doc = sample.report.generate();
+    const QString pdf = tempPath(QStringLiteral("split-fonts.pdf"));
+    exportPdf(doc, pdf);
+    const QByteArray bytes = readAll(pdf);
+    static const QRegularExpression subset(QStringLiteral("/FontName /(Q[A-Z]{5})\\+(\\S+)"));
+    QStringList names;
+    QSet<QString> tags;
+    for (auto it = subset.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+        const auto m = it.next();
+        names << m.captured(2);
+        tags.insert(m.captured(1));
+    }
+    // Regular, bold and italic, once for each part.
+    EXPECT_EQ(names.size(), 6) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tags.size(), names.size());
+    EXPECT_FALSE(runTool(QStringLiteral("pdffonts"), {pdf}).isEmpty());
+}
+
+// The archival flavour keeps its identification: one catalog with the XMP packet and the
+// output intent, the file identifier in the trailer.
+TEST_F(PdfSplice, TheArchivalFlavourKeepsItsIdentification) {
+    test::SampleReport sample(2, {150, 150});
+    const Document& doc = sample.report.generate();
+    ASSERT_GE(doc.pageCount(), 6);
+    const QString pdf = tempPath(QStringLiteral("split-archive.pdf"));
+    exportPdf(doc, pdf, {}, {}, PdfFlavour::ArchivalA1b);
+    const QByteArray bytes = readAll(pdf);
+    EXPECT_EQ(bytes.count("/Type /Catalog"), 1);
+    EXPECT_EQ(bytes.count("/OutputIntents"), 1);
+    EXPECT_EQ(bytes.count("/Type /Metadata"), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("trailer\\s*<<[^>]*/ID \\[ <[0-9a-f]+> "))
+                    .match(QString::fromLatin1(bytes))
+                    .hasMatch());
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1\n").arg(doc.pageCount())))
+        << info.toStdString();
+}
+
+// Parts that are not what Qt's writer makes are refused with the engine's error, never read
+// past their ends.
+TEST_F(PdfSplice, PartsNotShapedAsTheWriterMakesThemAreRefused) {
+    test::SampleReport sample(1, {10});
+    const Document& doc = sample.report.generate();
+    QByteArray good;
+    {
+        QBuffer b(&good);
+        b.open(QIODevice::WriteOnly);
+        exportPdf(doc, b);
+    }
+    const qsizetype entry = good.indexOf(" 00000 n", good.lastIndexOf("xref\n0 "));
+    QByteArray badOffset = good;
+    badOffset.replace(entry - 10, 10, "9999999999");
+    QByteArray noTree = good;
+    noTree.replace("/Type /Pages", "/Type /Pagez");
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray tail;
+    } cases[] = {
+        {"empty tail", good, QByteArray()},
+        {"empty head", QByteArray(), good},
+        {"tail cut short", good, good.left(good.size() / 2)},
+        {"object past the table", good, badOffset},
+        {"no page tree in the head", noTree, good},
+        {"text only", good, QByteArray("%PDF-1.4\nstartxref\n5\n%%EOF\n")},
+    };
+    for (const auto& c : cases) {
+        QByteArray out;
+        QBuffer device(&out);
+        device.open(QIODevice::WriteOnly);
+        EXPECT_THROW(splicePdf(device, 0, c.head, c.tail), Error) << c.name;
+    }
+    // The same two parts, whole, join.
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    splicePdf(device, 0, good, good);
+    const QString joined = tempPath(QStringLiteral("split-joined.pdf"));
+    QFile f(joined);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out);
+    f.close();
+    EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {joined})
+                    .contains(QStringLiteral("Pages:           %1\n").arg(2 * doc.pageCount())));
+}
+
+} // namespace
+} // namespace rpt
