@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace rpt {
@@ -33,11 +34,11 @@ std::vector<int> allPages(const Document& document, const std::vector<int>& page
     return all;
 }
 
-// Draws the pages list[from, to) as one PDF into `device`. `beforeEnd` runs when the last
-// page is drawn, before the writer puts out what it keeps for the end.
+// Draws the pages of the list that `next` hands out, in that order, as one PDF into
+// `device`. `beforeEnd` runs when the last page is drawn, before the writer puts out what it
+// keeps for the end.
 void drawPart(const Document& document, QIODevice& device, const std::vector<int>& list,
-              std::size_t from, std::size_t to, PdfFlavour flavour,
-              const std::function<void(std::size_t)>& beforePage,
+              const std::function<std::optional<std::size_t>()>& next, PdfFlavour flavour,
               const std::function<void()>& beforeEnd = {}) {
     QPdfWriter writer(&device);
     writer.setResolution(kReferenceDpi);
@@ -55,16 +56,58 @@ void drawPart(const Document& document, QIODevice& device, const std::vector<int
     PageRenderer renderer(document);
     renderer.setSnapToPixels(false);
     const double scale = PageRenderer::scaleForDpi(writer.resolution());
-    for (std::size_t n = from; n < to; ++n) {
-        beforePage(n);
-        if (n > from)
+    bool first = true;
+    while (const std::optional<std::size_t> n = next()) {
+        if (!first)
             writer.newPage();
-        renderer.draw(painter, list[n], scale);
+        first = false;
+        renderer.draw(painter, list[*n], scale);
     }
     if (beforeEnd)
         beforeEnd();
     painter.end();
 }
+
+// Hands out the pages to two writers: one takes them from the front, the other from the
+// back, until they meet, so both end together whatever each page costs. Each has a page of
+// its own from the start (the first and the last), however late its thread begins.
+class PageDealer {
+public:
+    explicit PageDealer(std::size_t count) : count_(count), front_(1), back_(count - 1) {}
+
+    std::optional<std::size_t> fromFront() {
+        const std::lock_guard lock(mutex_);
+        if (!frontBegun_) {
+            frontBegun_ = true;
+            return 0;
+        }
+        if (front_ >= back_)
+            return std::nullopt;
+        return front_++;
+    }
+    std::optional<std::size_t> fromBack() {
+        const std::lock_guard lock(mutex_);
+        if (!backBegun_) {
+            backBegun_ = true;
+            return count_ - 1;
+        }
+        if (front_ >= back_)
+            return std::nullopt;
+        return --back_;
+    }
+    std::size_t dealt() {
+        const std::lock_guard lock(mutex_);
+        return (frontBegun_ ? front_ : 0) + (backBegun_ ? count_ - back_ : 0);
+    }
+
+private:
+    std::mutex mutex_;
+    const std::size_t count_;
+    std::size_t front_; // the next page from the front
+    std::size_t back_;  // one past the next page from the back
+    bool frontBegun_ = false;
+    bool backBegun_ = false;
+};
 
 // Passes the writer's output on to the target until hold(); keeps what comes after, which
 // the splice rewrites (the page tree and the cross-reference table come last).
@@ -98,13 +141,14 @@ private:
     QByteArray held_;
 };
 
-// The second half of the pages, drawn into memory by a thread of its own.
+// The pages from the back, drawn last first into memory by a thread of its own.
 class TailPart {
 public:
-    TailPart(const Document& document, const std::vector<int>& list, std::size_t from,
+    TailPart(const Document& document, const std::vector<int>& list, PageDealer& dealer,
              PdfFlavour flavour)
-        : thread_([this, &document, &list, from, flavour] { run(document, list, from, flavour); }) {
-    }
+        : thread_([this, &document, &list, &dealer, flavour] {
+              run(document, list, dealer, flavour);
+          }) {}
 
     ~TailPart() {
         {
@@ -117,28 +161,19 @@ public:
     TailPart(const TailPart&) = delete;
     TailPart& operator=(const TailPart&) = delete;
 
-    // Pages begun so far.
-    int pagesBegun() {
-        const std::lock_guard lock(mutex_);
-        return done_;
-    }
-
-    // Waits for the last page, telling `progress` of each page begun meanwhile; throws what
-    // the thread failed with.
-    const QByteArray& finish(const std::function<void(int)>& progress) {
+    // Waits for the last page, calling `progress` whenever the thread begins a page
+    // meanwhile; throws what the thread failed with.
+    const QByteArray& finish(const std::function<void()>& progress) {
         std::unique_lock lock(mutex_);
-        int told = -1;
         for (;;) {
-            if (told != done_) {
-                told = done_;
-                lock.unlock();
-                progress(told);
-                lock.lock();
-                continue;
-            }
-            if (finished_)
+            const bool finished = finished_;
+            changed_ = false;
+            lock.unlock();
+            progress();
+            lock.lock();
+            if (finished)
                 break;
-            changed_.wait(lock, [&] { return finished_ || done_ != told; });
+            wake_.wait(lock, [&] { return finished_ || changed_; });
         }
         lock.unlock();
         thread_.join();
@@ -150,30 +185,34 @@ public:
 private:
     struct Stopped {};
 
-    void run(const Document& document, const std::vector<int>& list, std::size_t from,
+    void run(const Document& document, const std::vector<int>& list, PageDealer& dealer,
              PdfFlavour flavour) {
         try {
             QBuffer buffer(&pdf_);
             buffer.open(QIODevice::WriteOnly);
-            drawPart(document, buffer, list, from, list.size(), flavour, [&](std::size_t n) {
-                const std::lock_guard lock(mutex_);
-                if (stop_)
-                    throw Stopped{};
-                done_ = static_cast<int>(n - from) + 1;
-                changed_.notify_all();
-            });
+            drawPart(
+                document, buffer, list,
+                [&]() -> std::optional<std::size_t> {
+                    const std::lock_guard lock(mutex_);
+                    if (stop_)
+                        throw Stopped{};
+                    changed_ = true;
+                    wake_.notify_all();
+                    return dealer.fromBack();
+                },
+                flavour);
         } catch (const Stopped&) {
         } catch (...) {
             error_ = std::current_exception();
         }
         const std::lock_guard lock(mutex_);
         finished_ = true;
-        changed_.notify_all();
+        wake_.notify_all();
     }
 
     std::mutex mutex_;
-    std::condition_variable changed_;
-    int done_ = 0; // pages begun
+    std::condition_variable wake_;
+    bool changed_ = false; // a page begun since the last look
     bool finished_ = false;
     bool stop_ = false;
     std::exception_ptr error_;
@@ -194,25 +233,37 @@ void exportPdf(const Document& document, QIODevice& device, const std::vector<in
             status(QStringLiteral("Gravando página %1 de %2").arg(page).arg(list.size()));
     };
     if (list.size() < kPagesWorthTwoThreads || QThread::idealThreadCount() < 2) {
-        drawPart(document, device, list, 0, list.size(), flavour,
-                 [&](std::size_t n) { writing(n + 1); });
+        std::size_t n = 0;
+        drawPart(
+            document, device, list,
+            [&]() -> std::optional<std::size_t> {
+                if (n == list.size())
+                    return std::nullopt;
+                writing(n + 1);
+                return n++;
+            },
+            flavour);
         return;
     }
-    const std::size_t half = list.size() / 2;
-    TailPart tail(document, list, half, flavour);
-    HoldingDevice head(device);
+    PageDealer dealer(list.size());
     // One line per page, in order, as when one thread writes them all.
     std::size_t told = 0;
-    auto begun = [&](std::size_t pages) {
-        while (told < pages)
+    auto begun = [&] {
+        for (const std::size_t pages = dealer.dealt(); told < pages;)
             writing(++told);
     };
+    TailPart tail(document, list, dealer, flavour);
+    HoldingDevice head(device);
     drawPart(
-        document, head, list, 0, half, flavour,
-        [&](std::size_t n) { begun(n + 1 + static_cast<std::size_t>(tail.pagesBegun())); },
-        [&] { head.hold(); });
-    const QByteArray& rest = tail.finish([&](int pages) { begun(half + pages); });
-    splicePdf(device, head.passed(), head.held(), rest);
+        document, head, list,
+        [&] {
+            const std::optional<std::size_t> n = dealer.fromFront();
+            begun();
+            return n;
+        },
+        flavour, [&] { head.hold(); });
+    const QByteArray& rest = tail.finish(begun);
+    splicePdf(device, head.passed(), head.held(), rest, TailOrder::Reversed);
 }
 
 void exportPdf(const Document& document, const QString& fileName, const std::vector<int>& pages,

@@ -19,9 +19,10 @@ enum class PdfFlavour { Plain, ArchivalA1b };
 // selectable text. The file is replaced whole or not at all (see SafeFile). Throws rpt::Error
 // when the file cannot be written; the old file then stays as it was.
 //
-// A long document is drawn by two threads, each into a PDF of its own half of the pages,
-// and the halves are joined into one file (PdfSplice.h): drawing and compressing the pages
-// is most of the time a big day's register takes to write.
+// A long document is drawn by two threads, each into a PDF of its own: one takes the pages
+// from the front, the other from the back, until they meet; the two are then joined into one
+// file (PdfSplice.h). Drawing and compressing the pages is most of the time a big day's
+// register takes to write.
 void exportPdf(const Document& document, const QString& fileName,
                const std::vector<int>& pages = {}, const StatusCallback& status = {},
                PdfFlavour flavour = PdfFlavour::Plain);

@@ -278,7 +278,7 @@ QByteArray subsetTag(int number) {
 } // namespace
 
 void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
-               const QByteArray& tail) {
+               const QByteArray& tail, TailOrder order) {
     const CrossReference head = readCrossReference(headRest, headWritten);
     const CrossReference second = readCrossReference(tail, 0);
     const auto headExtents = head.extents();
@@ -324,6 +324,8 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
                 tailKids.push_back(r.number);
     if (tailKids.empty())
         malformed("parte sem páginas");
+    if (order == TailOrder::Reversed)
+        std::reverse(tailKids.begin(), tailKids.end());
 
     // What the tail's pages use, found from the pages down; its catalog, information and page
     // tree stay behind.

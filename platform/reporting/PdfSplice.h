@@ -17,7 +17,11 @@ namespace rpt {
 // `out`; `headRest` holds the rest of it (at least its page tree, cross-reference table and
 // trailer: what the writer puts out when it ends). Offsets in the head count from where its
 // first byte went. Throws rpt::Error when either part is not the shape Qt writes.
+// The tail's pages follow the head's in the order the tail lists them, or the other way
+// round when it was written last page first.
+enum class TailOrder { AsWritten, Reversed };
+
 void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
-               const QByteArray& tail);
+               const QByteArray& tail, TailOrder order = TailOrder::AsWritten);
 
 } // namespace rpt
