@@ -1,22 +1,27 @@
 #include "platform/reporting/PdfExport.h"
 
+#include "platform/reporting/CheckedDevice.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/PdfSplice.h"
 #include "platform/reporting/Renderer.h"
 #include "platform/reporting/SafeFile.h"
 #include "platform/reporting/Units.h"
 
-#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 #include <QThread>
 #include <condition_variable>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace rpt {
 
@@ -141,12 +146,33 @@ private:
     QByteArray held_;
 };
 
-// The pages from the back, drawn last first into memory by a thread of its own.
+// A file without a name in the system's temporary folder, for the pages from the back to
+// wait in until the splice: a big day's register is tens of megabytes, better not held in
+// memory, and a file without a name is not left behind however the process ends.
+std::unique_ptr<QFile> openScratchFile() {
+    const int fd = ::open(QFile::encodeName(QDir::tempPath()).constData(),
+                          O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        auto file = std::make_unique<QFile>();
+        if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+            return file;
+        ::close(fd);
+    }
+    // A file system without unnamed files: a named one, removed when closed.
+    auto named = std::make_unique<QTemporaryFile>();
+    if (!named->open())
+        throw Error(QStringLiteral("Não foi possível criar um arquivo temporário para o PDF "
+                                   "em \"%1\": %2.")
+                        .arg(QDir::tempPath(), named->errorString()));
+    return named;
+}
+
+// The pages from the back, drawn last first into a scratch file by a thread of its own.
 class TailPart {
 public:
     TailPart(const Document& document, const std::vector<int>& list, PageDealer& dealer,
              PdfFlavour flavour)
-        : thread_([this, &document, &list, &dealer, flavour] {
+        : file_(openScratchFile()), thread_([this, &document, &list, &dealer, flavour] {
               run(document, list, dealer, flavour);
           }) {}
 
@@ -163,7 +189,7 @@ public:
 
     // Waits for the last page, calling `progress` whenever the thread begins a page
     // meanwhile; throws what the thread failed with.
-    const QByteArray& finish(const std::function<void()>& progress) {
+    QIODevice& finish(const std::function<void()>& progress) {
         std::unique_lock lock(mutex_);
         for (;;) {
             const bool finished = finished_;
@@ -179,7 +205,7 @@ public:
         thread_.join();
         if (error_)
             std::rethrow_exception(error_);
-        return pdf_;
+        return *file_;
     }
 
 private:
@@ -188,10 +214,10 @@ private:
     void run(const Document& document, const std::vector<int>& list, PageDealer& dealer,
              PdfFlavour flavour) {
         try {
-            QBuffer buffer(&pdf_);
-            buffer.open(QIODevice::WriteOnly);
+            CheckedDevice checked(*file_);
+            checked.open(QIODevice::WriteOnly);
             drawPart(
-                document, buffer, list,
+                document, checked, list,
                 [&]() -> std::optional<std::size_t> {
                     const std::lock_guard lock(mutex_);
                     if (stop_)
@@ -201,6 +227,13 @@ private:
                     return dealer.fromBack();
                 },
                 flavour);
+            QString failure = checked.failure();
+            if (failure.isEmpty() && !file_->flush())
+                failure = file_->errorString();
+            if (!failure.isEmpty())
+                throw Error(QStringLiteral("Não foi possível gravar o arquivo temporário do PDF "
+                                           "em \"%1\": %2")
+                                .arg(QDir::tempPath(), failure));
         } catch (const Stopped&) {
         } catch (...) {
             error_ = std::current_exception();
@@ -216,7 +249,7 @@ private:
     bool finished_ = false;
     bool stop_ = false;
     std::exception_ptr error_;
-    QByteArray pdf_;
+    std::unique_ptr<QFile> file_;
     std::thread thread_; // last: starts once everything it uses exists
 };
 
@@ -262,7 +295,7 @@ void exportPdf(const Document& document, QIODevice& device, const std::vector<in
             return n;
         },
         flavour, [&] { head.hold(); });
-    const QByteArray& rest = tail.finish(begun);
+    QIODevice& rest = tail.finish(begun);
     splicePdf(device, head.passed(), head.held(), rest, TailOrder::Reversed);
 }
 

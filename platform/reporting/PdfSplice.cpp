@@ -115,7 +115,7 @@ int toInt(QByteArrayView text, const Token& t) {
 
 // One indirect object: "N 0 obj ... endobj".
 struct Object {
-    QByteArrayView bytes;
+    QByteArray bytes;
     Lexed lexed;
     struct Ref {
         std::size_t token; // the object number's token
@@ -124,7 +124,9 @@ struct Object {
     };
     std::vector<Ref> refs;
 
-    QByteArrayView text(const Token& t) const { return bytes.sliced(t.begin, t.end - t.begin); }
+    QByteArrayView text(const Token& t) const {
+        return QByteArrayView(bytes).sliced(t.begin, t.end - t.begin);
+    }
     const std::vector<Token>& tokens() const { return lexed.tokens; }
 
     // The token after the name `key`, if the object has that key.
@@ -147,19 +149,19 @@ struct Object {
     }
 };
 
-Object readObject(QByteArrayView bytes, int expected) {
+Object readObject(QByteArray bytes, int expected) {
     Object o;
-    o.bytes = bytes;
-    o.lexed = lex(bytes, 0);
+    o.bytes = std::move(bytes);
+    o.lexed = lex(o.bytes, 0);
     const auto& t = o.lexed.tokens;
-    if (t.size() < 3 || t[0].kind != Token::Integer || toInt(bytes, t[0]) != expected ||
+    if (t.size() < 3 || t[0].kind != Token::Integer || toInt(o.bytes, t[0]) != expected ||
         t[1].kind != Token::Integer || o.text(t[2]) != "obj")
         malformed("objeto fora do lugar");
     for (std::size_t i = 3; i + 2 < t.size(); ++i) {
         if (t[i].kind == Token::Integer && t[i + 1].kind == Token::Integer &&
             t[i + 2].kind == Token::Word && o.text(t[i + 2]) == "R") {
             const bool parent = t[i - 1].kind == Token::Name && o.text(t[i - 1]) == "/Parent";
-            o.refs.push_back({i, toInt(bytes, t[i]), parent});
+            o.refs.push_back({i, toInt(o.bytes, t[i]), parent});
             i += 2;
         }
     }
@@ -170,7 +172,7 @@ Object readObject(QByteArrayView bytes, int expected) {
 struct CrossReference {
     std::map<int, qint64> offsets; // object number -> where it starts
     qint64 at = 0;                 // where the table starts
-    QByteArrayView trailer;        // the trailer's dictionary
+    QByteArray trailer;            // the trailer's dictionary
     int size = 0;
 
     // Where each object's bytes start and end: objects follow one another up to the table.
@@ -233,9 +235,8 @@ CrossReference readCrossReference(QByteArrayView file, qint64 origin) {
             }
         }
     }
-    x.trailer = table.sliced(trailerAt + 7);
-    const QByteArray trailerText = "0 0 obj " + x.trailer.toByteArray();
-    const Object trailer = readObject(trailerText, 0);
+    x.trailer = table.sliced(trailerAt + 7).toByteArray();
+    const Object trailer = readObject("0 0 obj " + x.trailer, 0);
     const auto size = trailer.valueOf("/Size");
     if (!size || trailer.tokens()[*size].kind != Token::Integer)
         malformed("trailer sem tamanho");
@@ -275,22 +276,46 @@ QByteArray subsetTag(int number) {
     return tag;
 }
 
+// Bytes [from, to) of a device that can seek.
+QByteArray readAt(QIODevice& device, qint64 from, qint64 to) {
+    if (from < 0 || to < from || to > device.size() || !device.seek(from))
+        malformed("parte ilegível");
+    QByteArray bytes = device.read(to - from);
+    if (bytes.size() != to - from)
+        malformed("parte ilegível");
+    return bytes;
+}
+
+// The cross-reference table and trailer at the end of a whole file in a device.
+CrossReference readCrossReference(QIODevice& file) {
+    const qint64 size = file.size();
+    const qint64 lastFrom = std::max<qint64>(0, size - 64);
+    const QByteArray last = readAt(file, lastFrom, size);
+    const qsizetype start = last.lastIndexOf("startxref");
+    if (start < 0)
+        malformed("sem tabela de referências");
+    bool ok = false;
+    const qint64 at = last.mid(start + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || at < 0 || at >= lastFrom + start)
+        malformed("tabela de referências fora do lugar");
+    return readCrossReference(readAt(file, at, size), at);
+}
+
 } // namespace
 
-void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
-               const QByteArray& tail, TailOrder order) {
+void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, QIODevice& tail,
+               TailOrder order) {
     const CrossReference head = readCrossReference(headRest, headWritten);
-    const CrossReference second = readCrossReference(tail, 0);
+    const CrossReference second = readCrossReference(tail);
     const auto headExtents = head.extents();
     const auto tailExtents = second.extents();
 
+    // Read one at a time: the tail may be as big as the whole register.
     auto tailObject = [&](int number) {
         const auto it = tailExtents.find(number);
         if (it == tailExtents.end())
             malformed("referência a objeto que falta");
-        return readObject(
-            QByteArrayView(tail).sliced(it->second.first, it->second.second - it->second.first),
-            number);
+        return readObject(readAt(tail, it->second.first, it->second.second), number);
     };
 
     // The head's page tree is written when its writer ends, so it is in the part held back.
@@ -300,9 +325,8 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
         if (extent.first < headWritten)
             continue;
         held.push_back({extent.first, number});
-        const QByteArrayView bytes = QByteArrayView(headRest).sliced(extent.first - headWritten,
-                                                                     extent.second - extent.first);
-        Object o = readObject(bytes, number);
+        Object o = readObject(
+            headRest.mid(extent.first - headWritten, extent.second - extent.first), number);
         if (o.isType("/Pages"))
             headRoot = std::move(o);
     }
@@ -313,8 +337,7 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
         malformed("sem árvore de páginas");
     const int headRootNumber = toInt(headRoot->bytes, headRoot->tokens()[0]);
 
-    const QByteArray tailTrailerText = "0 0 obj " + second.trailer.toByteArray();
-    const Object catalog = tailObject(readObject(tailTrailerText, 0).refValue("/Root"));
+    const Object catalog = tailObject(readObject("0 0 obj " + second.trailer, 0).refValue("/Root"));
     const int tailRootNumber = catalog.refValue("/Pages");
     const Object tailRoot = tailObject(tailRootNumber);
     std::vector<int> tailKids;
@@ -329,21 +352,20 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
 
     // What the tail's pages use, found from the pages down; its catalog, information and page
     // tree stay behind.
-    std::map<int, Object> used;
+    std::set<int> used;
     std::vector<int> pending = tailKids;
     while (!pending.empty()) {
         const int number = pending.back();
         pending.pop_back();
         if (used.count(number) || number == tailRootNumber)
             continue;
-        Object o = tailObject(number);
-        for (const auto& r : o.refs)
+        for (const auto& r : tailObject(number).refs)
             if (!r.parent)
                 pending.push_back(r.number);
-        used.emplace(number, std::move(o));
+        used.insert(number);
     }
     std::vector<std::pair<qint64, int>> copyOrder;
-    for (const auto& [number, o] : used)
+    for (const int number : used)
         copyOrder.push_back({tailExtents.at(number).first, number});
     std::sort(copyOrder.begin(), copyOrder.end());
     std::map<int, int> renumbered{{tailRootNumber, headRootNumber}};
@@ -401,7 +423,7 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
     }
 
     for (const auto& [offset, number] : copyOrder) {
-        const Object& o = used.at(number);
+        const Object o = tailObject(number);
         std::vector<std::pair<Token, QByteArray>> edits;
         edits.push_back({o.tokens()[0], QByteArray::number(renumbered.at(number))});
         for (const auto& r : o.refs) {
@@ -425,8 +447,7 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
     for (int n = 1; n < size; ++n)
         table += QByteArray::number(offsets.at(n)).rightJustified(10, '0') + " 00000 n \n";
     // The head's trailer (information, catalog, the archival file identifier) with the new size.
-    const QByteArray headTrailerText = "0 0 obj " + head.trailer.toByteArray();
-    const Object headTrailer = readObject(headTrailerText, 0);
+    const Object headTrailer = readObject("0 0 obj " + head.trailer, 0);
     const auto sizeAt = headTrailer.valueOf("/Size");
     if (!sizeAt)
         malformed("trailer sem tamanho");

@@ -21,7 +21,7 @@ namespace rpt {
 // round when it was written last page first.
 enum class TailOrder { AsWritten, Reversed };
 
-void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest,
-               const QByteArray& tail, TailOrder order = TailOrder::AsWritten);
+void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, QIODevice& tail,
+               TailOrder order = TailOrder::AsWritten);
 
 } // namespace rpt

@@ -169,13 +169,19 @@ TEST_F(PdfSplice, PartsNotShapedAsTheWriterMakesThemAreRefused) {
         QByteArray out;
         QBuffer device(&out);
         device.open(QIODevice::WriteOnly);
-        EXPECT_THROW(splicePdf(device, 0, c.head, c.tail), Error) << c.name;
+        QBuffer tail;
+        tail.setData(c.tail);
+        tail.open(QIODevice::ReadOnly);
+        EXPECT_THROW(splicePdf(device, 0, c.head, tail), Error) << c.name;
     }
     // The same two parts, whole, join.
     QByteArray out;
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
-    splicePdf(device, 0, good, good);
+    QBuffer tail;
+    tail.setData(good);
+    tail.open(QIODevice::ReadOnly);
+    splicePdf(device, 0, good, tail);
     const QString joined = tempPath(QStringLiteral("split-joined.pdf"));
     QFile f(joined);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
