@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang (build-fuzz/, or $R10_FUZZ_BUILD_DIR) and runs one
 # of them, or each in turn, for a fixed time:
 #   scripts/fuzz.sh NAME SECONDS     NAME: connection_block dialect oracle_format numedit logo
+#                                          pdf_splice
 #   scripts/fuzz.sh all SECONDS
 # The seeds under fuzz/corpus/NAME start a working corpus in the build folder (the seeds
 # are never written to). A crash, a leak or a hang leaves its input in
@@ -9,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${R10_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(connection_block dialect oracle_format numedit logo)
+targets=(connection_block dialect oracle_format numedit logo pdf_splice)
 name=${1:?usage: fuzz.sh NAME|all SECONDS}
 seconds=${2:?usage: fuzz.sh NAME|all SECONDS}
 if [ "$name" = all ]; then run=("${targets[@]}"); else run=("$name"); fi
