@@ -187,6 +187,12 @@ TEST_F(PdfSplice, PartsNotShapedAsTheWriterMakesThemAreRefused) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(out);
     f.close();
+    // Two copies of one part number their fonts alike: the tail's are renamed.
+    QSet<QString> tags;
+    static const QRegularExpression subset(QStringLiteral("/FontName /(Q[A-Z]{5})\\+"));
+    for (auto it = subset.globalMatch(QString::fromLatin1(out)); it.hasNext();)
+        tags.insert(it.next().captured(1));
+    EXPECT_EQ(tags.size(), 2 * good.count("/FontName /Q"));
     EXPECT_TRUE(runTool(QStringLiteral("pdfinfo"), {joined})
                     .contains(QStringLiteral("Pages:           %1\n").arg(2 * doc.pageCount())));
 }
