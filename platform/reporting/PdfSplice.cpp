@@ -220,7 +220,7 @@ CrossReference readCrossReference(QByteArrayView file, qint64 origin) {
         bool a = false, b = false;
         const qint64 first = number(&a);
         const qint64 count = number(&b);
-        if (!a || !b || first < 0 || count < 0 || count > 10'000'000)
+        if (!a || !b || first < 0 || count < 0 || first > 10'000'000 || count > 10'000'000)
             malformed("tabela de referências ilegível");
         for (qint64 i = 0; i < count; ++i) {
             bool c = false, d = false;
