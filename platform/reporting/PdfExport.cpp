@@ -150,8 +150,14 @@ private:
 // wait in until the splice: a big day's register is tens of megabytes, better not held in
 // memory, and a file without a name is not left behind however the process ends.
 std::unique_ptr<QFile> openScratchFile() {
-    const int fd = ::open(QFile::encodeName(QDir::tempPath()).constData(),
-                          O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // Empty when TMPDIR names a folder that does not exist.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        throw Error(QStringLiteral("Não foi possível criar um arquivo temporário para o PDF: "
+                                   "a pasta temporária \"%1\" (TMPDIR) não existe.")
+                        .arg(qEnvironmentVariable("TMPDIR")));
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
         auto file = std::make_unique<QFile>();
         if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
@@ -159,11 +165,11 @@ std::unique_ptr<QFile> openScratchFile() {
         ::close(fd);
     }
     // A file system without unnamed files: a named one, removed when closed.
-    auto named = std::make_unique<QTemporaryFile>();
+    auto named = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/r10-pdf-XXXXXX"));
     if (!named->open())
         throw Error(QStringLiteral("Não foi possível criar um arquivo temporário para o PDF "
                                    "em \"%1\": %2.")
-                        .arg(QDir::tempPath(), named->errorString()));
+                        .arg(folder, named->errorString()));
     return named;
 }
 

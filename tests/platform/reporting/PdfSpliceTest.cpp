@@ -137,6 +137,36 @@ TEST_F(PdfSplice, AFullDiskUnderALongDocumentReachesTheCaller) {
     EXPECT_TRUE(checked.failed());
 }
 
+// The back half waits in the system's temporary folder; when none can be made there, the
+// export says so and the register filed before stays as it was.
+TEST_F(PdfSplice, NoScratchFileKeepsTheOldRegisterAndSaysWhy) {
+    test::SampleReport sample(2, {150, 150});
+    const Document& doc = sample.report.generate();
+    ASSERT_GE(doc.pageCount(), 6);
+    const QString pdf = tempPath(QStringLiteral("split-no-scratch.pdf"));
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("yesterday's register");
+    }
+    const QByteArray saved = qgetenv("TMPDIR");
+    const bool had = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", tempPath(QStringLiteral("no-such-folder")).toLocal8Bit());
+    QString message;
+    try {
+        exportPdf(doc, pdf);
+    } catch (const Error& e) {
+        message = e.message();
+    }
+    if (had)
+        qputenv("TMPDIR", saved);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_TRUE(message.contains(QStringLiteral("arquivo temporário"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("no-such-folder"))) << message.toStdString();
+    EXPECT_EQ(readAll(pdf), QByteArray("yesterday's register"));
+}
+
 // Parts that are not what Qt's writer makes are refused with the engine's error, never read
 // past their ends.
 TEST_F(PdfSplice, PartsNotShapedAsTheWriterMakesThemAreRefused) {
