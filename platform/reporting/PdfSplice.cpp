@@ -190,21 +190,31 @@ struct CrossReference {
     }
 };
 
-CrossReference readCrossReference(QByteArrayView file, qint64 origin) {
-    CrossReference x;
-    const qsizetype start = file.lastIndexOf(QByteArrayView("startxref"));
-    if (start < 0)
+// Where the cross-reference table starts, as the last "startxref" of `bytes` says; `keyword`
+// is where that keyword is in `bytes`.
+qint64 tableOffset(QByteArrayView bytes, qsizetype& keyword) {
+    keyword = bytes.lastIndexOf(QByteArrayView("startxref"));
+    if (keyword < 0)
         malformed("sem tabela de referências");
-    bool ok = false;
-    const QByteArrayView tail = file.sliced(start + 9);
+    const QByteArrayView rest = bytes.sliced(keyword + 9);
     qsizetype e = 0;
-    while (e < tail.size() && isWhite(tail[e]))
+    while (e < rest.size() && isWhite(rest[e]))
         ++e;
     qsizetype digits = e;
-    while (digits < tail.size() && tail[digits] >= '0' && tail[digits] <= '9')
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
         ++digits;
-    x.at = tail.sliced(e, digits - e).toLongLong(&ok);
-    if (!ok || x.at < origin || x.at - origin >= start)
+    bool ok = false;
+    const qint64 at = rest.sliced(e, digits - e).toLongLong(&ok);
+    if (!ok)
+        malformed("tabela de referências fora do lugar");
+    return at;
+}
+
+CrossReference readCrossReference(QByteArrayView file, qint64 origin) {
+    CrossReference x;
+    qsizetype start = 0;
+    x.at = tableOffset(file, start);
+    if (x.at < origin || x.at - origin >= start)
         malformed("tabela de referências fora do lugar");
     const QByteArrayView table = file.sliced(x.at - origin, start - (x.at - origin));
     const qsizetype trailerAt = table.indexOf(QByteArrayView("trailer"));
@@ -290,13 +300,9 @@ QByteArray readAt(QIODevice& device, qint64 from, qint64 to) {
 CrossReference readCrossReference(QIODevice& file) {
     const qint64 size = file.size();
     const qint64 lastFrom = std::max<qint64>(0, size - 64);
-    const QByteArray last = readAt(file, lastFrom, size);
-    const qsizetype start = last.lastIndexOf("startxref");
-    if (start < 0)
-        malformed("sem tabela de referências");
-    bool ok = false;
-    const qint64 at = last.mid(start + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    if (!ok || at < 0 || at >= lastFrom + start)
+    qsizetype start = 0;
+    const qint64 at = tableOffset(readAt(file, lastFrom, size), start);
+    if (at >= lastFrom + start)
         malformed("tabela de referências fora do lugar");
     return readCrossReference(readAt(file, at, size), at);
 }

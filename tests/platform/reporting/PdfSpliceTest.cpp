@@ -2,13 +2,11 @@
 
 #include "SampleReport.h"
 #include "TestSupport.h"
-#include "platform/reporting/CheckedDevice.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/PdfExport.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
@@ -119,22 +117,6 @@ TEST_F(PdfSplice, TheArchivalFlavourKeepsItsIdentification) {
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           %1\n").arg(doc.pageCount())))
         << info.toStdString();
-}
-
-// A full disk under the first part, whose bytes go out while it is drawn, reaches the caller
-// the same as with one writer.
-TEST_F(PdfSplice, AFullDiskUnderALongDocumentReachesTheCaller) {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "no /dev/full here";
-    test::SampleReport sample(2, {150, 150});
-    const Document& doc = sample.report.generate();
-    ASSERT_GE(doc.pageCount(), 6);
-    QFile full(QStringLiteral("/dev/full"));
-    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    CheckedDevice checked(full);
-    ASSERT_TRUE(checked.open(QIODevice::WriteOnly));
-    exportPdf(doc, checked);
-    EXPECT_TRUE(checked.failed());
 }
 
 // The back half waits in the system's temporary folder; when none can be made there, the

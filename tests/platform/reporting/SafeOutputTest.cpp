@@ -141,14 +141,20 @@ TEST_F(SafeOutput, NothingIsNamedBesideTheFileWhileItIsWritten) {
 TEST_F(SafeOutput, TheSystemsFullDiskReachesTheCaller) {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full here";
-    const Document& doc = sample.report.generate();
-    QFile full(QStringLiteral("/dev/full"));
-    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    CheckedDevice checked(full);
-    ASSERT_TRUE(checked.open(QIODevice::WriteOnly));
-    exportPdf(doc, checked);
-    EXPECT_TRUE(checked.failed());
-    EXPECT_EQ(checked.failure(), diskFull());
+    // A short document has one writer; a long one two, the first of them writing while it
+    // draws.
+    test::SampleReport longer(2, {150, 150});
+    const Document* docs[] = {&sample.report.generate(), &longer.report.generate()};
+    ASSERT_GE(docs[1]->pageCount(), 6);
+    for (const Document* doc : docs) {
+        QFile full(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        CheckedDevice checked(full);
+        ASSERT_TRUE(checked.open(QIODevice::WriteOnly));
+        exportPdf(*doc, checked);
+        EXPECT_TRUE(checked.failed()) << doc->pageCount() << " pages";
+        EXPECT_EQ(checked.failure(), diskFull()) << doc->pageCount() << " pages";
+    }
 }
 
 TEST_F(SafeOutput, TargetsThatAreNotRegularFilesAreRefusedAndLeftAlone) {
