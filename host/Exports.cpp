@@ -5,6 +5,7 @@
 #include "host/ReportEntry.h"
 #include "host/SessionSync.h"
 #include "host/r10ph.h"
+#include "platform/db/UserAction.h"
 #include "session/TGlobal_Library.h"
 
 #include <exception>
@@ -67,6 +68,7 @@ extern "C" {
 
 R10PH_EXPORT const char* R10PH_REGISTER DBSyncXE(int32_t, int32_t, const char* block) {
     return guarded([&] {
+        const db::UserAction action; // the host's own action, on the session it opens
         auto& connection = host::Module::instance().library().DBXConnection;
         host::applyConnectionBlock(connection, host::ConnectionBlock::parse(block));
         connection.open();
@@ -74,8 +76,13 @@ R10PH_EXPORT const char* R10PH_REGISTER DBSyncXE(int32_t, int32_t, const char* b
 }
 
 R10PH_EXPORT const char* R10PH_STDCALL SetEmpresa(double codigo) {
-    return guarded(
-        [&] { host::setEmpresa(host::Module::instance().library().DBXConnection, codigo); });
+    return guarded([&] {
+        // One action of the host's: a session lost before it is replaced, with the set-up
+        // run anew, before the company is set. (Opening the window is no action of its own:
+        // each of the window's handlers is one.)
+        const db::UserAction action;
+        host::setEmpresa(host::Module::instance().library().DBXConnection, codigo);
+    });
 }
 
 R10PH_EXPORT const char* R10PH_REGISTER Ex_F_RMapaRegistroPHV6(int32_t, int32_t modal) {

@@ -1,5 +1,6 @@
 #include "report/ppRelatorio.h"
 
+#include "platform/db/SessionLoss.h"
 #include "platform/reporting/Band.h"
 #include "platform/reporting/Components.h"
 #include "platform/reporting/Units.h"
@@ -509,6 +510,9 @@ void RelatorioLayout::ppRelatorioBeforePrint(QObject*) {
                 ppImage1->setPicture(*logo);
             else
                 ppImage1->clearPicture();
+        } catch (const db::SessionLost&) {
+            ppImage1->setTag(0); // not read: the next view reads it on its new session
+            throw;
         } catch (const std::exception&) {
             // The report prints with an empty logo box.
             ppImage1->clearPicture();

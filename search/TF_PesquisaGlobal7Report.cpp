@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/db/SessionLoss.h"
 #include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Guard.h"
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace search {
 
@@ -465,6 +467,7 @@ void TF_PesquisaGlobal7Report::setAutoColumnWidth(bool on) {
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     std::optional<QStringList> result;
+    std::exception_ptr lost;
     QString titulo;
     try {
         auto& p = parametrosPesquisa;
@@ -569,9 +572,14 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
             result.emplace();
             collectResult(*result);
         }
+    } catch (const db::SessionLost&) {
+        // A list read from a lost session is not the list: the picker's action ends with
+        // the server's message instead of offering what it holds.
+        lost = std::current_exception();
+        result.reset();
     } catch (...) {
-        // Open never fails: the caller gets what was collected (no list unless the failure
-        // came while the list was being filled) and no message.
+        // Open never fails otherwise: the caller gets what was collected (no list unless the
+        // failure came while the list was being filled) and no message.
     }
     keepSearchState(titulo);
     lastTitulo_ = titulo;
@@ -579,6 +587,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     // Whatever the outcome, the rows are let go.
     cdsMain.close();
     gridReloaded();
+    if (lost)
+        std::rethrow_exception(lost);
     return result;
 }
 

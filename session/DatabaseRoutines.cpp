@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/SessionLoss.h"
 #include "session/GlobalLibrary.h"
 #include "session/TGlobal_Library.h"
 
@@ -72,8 +73,10 @@ std::unique_ptr<QImage> LerLogotipoEmpresa() {
         if (field.isNull())
             return nullptr;
         return logotipoDeBytes(field.asBytes());
+    } catch (const db::SessionLost&) {
+        throw; // the report cannot go on without its session
     } catch (...) {
-        // A missing logo must never stop a report: every failure gives no logo.
+        // A missing logo must never stop a report: any other failure gives no logo.
         return nullptr;
     }
 }

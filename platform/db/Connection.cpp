@@ -2,6 +2,8 @@
 
 #include "platform/db/Driver.h"
 #include "platform/db/Error.h"
+#include "platform/db/SessionLoss.h"
+#include "platform/db/UserAction.h"
 
 #include <QRegularExpression>
 #include <atomic>
@@ -20,7 +22,7 @@ void Connection::open() {
             QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
     refuseInsideWhileRunning();
     session_ = driver->connect(params_);
-    reconnect_ = false;
+    lost_ = false;
     installWhileRunning();
     static std::atomic<std::uint64_t> sessions{0};
     sessionId_ = ++sessions;
@@ -31,7 +33,7 @@ void Connection::open() {
 void Connection::close() {
     refuseInsideWhileRunning();
     session_.reset();
-    reconnect_ = false;
+    lost_ = false;
 }
 
 void Connection::setWhileRunning(std::function<void()> whileRunning) {
@@ -77,21 +79,74 @@ std::optional<DataVersion> Connection::dataVersion() {
     return session_->dataVersion();
 }
 
+// The one rule for lost sessions. A user action runs on the session it started with: when
+// that session is lost (the network, the server, a call timeout) or the server discards
+// what the session set up (package state), every statement left in the action fails with
+// the server's message, even after a caller let the first failure go. Only the next action
+// connects anew, runs the whole set-up again (role, language, company) and stages its own
+// lists: nothing is ever read half on one session and half on another. Outside any action
+// (a batch run marks none) a lost session is never replaced.
 DriverConnection& Connection::session() {
     refuseInsideWhileRunning();
-    // A session the server ended is replaced before the next statement (the after-connect
-    // set-up runs again); when that fails its error says why, and the next statement tries
-    // once more.
-    if (session_ && !session_->alive()) {
-        session_.reset();
-        reconnect_ = true;
+    if (session_ && !session_->alive())
+        loseSession(QStringLiteral("A sessão com o servidor de banco de dados foi encerrada."));
+    if (lost_) {
+        const std::uint64_t action = UserAction::current();
+        if (action == 0 || action == lostInAction_)
+            throw SessionLost(lostMessage_);
+        try {
+            open();
+        } catch (const Error& e) {
+            // A set-up that did not finish leaves no session to carry on with: this action
+            // ends here and the next one starts the whole set-up again.
+            session_.reset();
+            loseSession(e.message());
+            throw;
+        }
     }
-    if (!session_ && reconnect_)
-        open();
     if (!session_)
         throw Error(QStringLiteral("Connection is not active"));
     return *session_;
 }
+
+void Connection::loseSession(const QString& message) {
+    session_.reset();
+    const std::uint64_t action = UserAction::current();
+    if (lost_ && lostInAction_ == action)
+        return; // the first reason this action met stands
+    lost_ = true;
+    lostMessage_ = message;
+    lostInAction_ = action;
+}
+
+// Called from a catch block only: an ordinary failure goes on as it came.
+void Connection::rethrowFailure(const Error& error) {
+    if (dynamic_cast<const SessionLost*>(&error) || endsSession(error.message()) ||
+        (session_ && !session_->alive())) {
+        loseSession(error.message());
+        throw SessionLost(error.message());
+    }
+    throw;
+}
+
+// Fetch failures are the connection's business too: a session can end between two rows.
+class Connection::CheckedCursor : public Cursor {
+public:
+    CheckedCursor(Connection& connection, std::unique_ptr<Cursor> cursor)
+        : connection_(connection), cursor_(std::move(cursor)) {}
+    const std::vector<ColumnInfo>& columns() const override { return cursor_->columns(); }
+    bool fetch(std::vector<Value>& row) override {
+        try {
+            return cursor_->fetch(row);
+        } catch (const Error& e) {
+            connection_.rethrowFailure(e);
+        }
+    }
+
+private:
+    Connection& connection_;
+    std::unique_ptr<Cursor> cursor_;
+};
 
 void Connection::observe(const QString& sql) const {
     if (!onStatement)
@@ -106,14 +161,22 @@ void Connection::execute(const QString& sql, const BoundParams& params) {
     DriverConnection& live = session();
     ++statementsSent_;
     observe(sql);
-    live.execute(sql, params);
+    try {
+        live.execute(sql, params);
+    } catch (const Error& e) {
+        rethrowFailure(e);
+    }
 }
 
 std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const BoundParams& params) {
     DriverConnection& live = session();
     ++statementsSent_;
     observe(sql);
-    return live.open(sql, params);
+    try {
+        return std::make_unique<CheckedCursor>(*this, live.open(sql, params));
+    } catch (const Error& e) {
+        rethrowFailure(e);
+    }
 }
 
 void Connection::executeArray(const QString& sql, const std::vector<BoundParams>& rows,
@@ -123,7 +186,22 @@ void Connection::executeArray(const QString& sql, const std::vector<BoundParams>
         return;
     ++statementsSent_;
     observe(sql);
-    live.executeArray(sql, rows, onRowError);
+    // A refused row reported to the handler may be the session ending: the rows after it
+    // must not go on as if it were a row's own fault.
+    RowErrorHandler checked;
+    if (onRowError)
+        checked = [this, &onRowError](std::size_t row, const Error& error) {
+            if (endsSession(error.message())) {
+                loseSession(error.message());
+                throw SessionLost(error.message());
+            }
+            onRowError(row, error);
+        };
+    try {
+        live.executeArray(sql, rows, checked);
+    } catch (const Error& e) {
+        rethrowFailure(e);
+    }
 }
 
 void DriverConnection::executeArray(const QString& sql, const std::vector<BoundParams>& rows,

@@ -56,7 +56,8 @@ public:
     // none is set or when called from inside it.
     void whileRunning();
 
-    // The live session; throws db::Error when the connection is not open.
+    // The live session; throws db::Error when the connection is not open, and
+    // db::SessionLost when the session this action started with was lost (see the .cpp).
     DriverConnection& session();
 
     // Statements go to the server through these, so every one is counted.
@@ -75,6 +76,11 @@ public:
     FieldType fieldTypeFor(const ColumnInfo& column) const;
 
 private:
+    class CheckedCursor;
+    // Every error a statement of this connection raises passes here: one that ends the
+    // session drops it and comes back as SessionLost; any other comes back unchanged.
+    [[noreturn]] void rethrowFailure(const Error& error);
+    void loseSession(const QString& message);
     void observe(const QString& sql) const;
     void installWhileRunning();
     void refuseInsideWhileRunning() const;
@@ -84,7 +90,10 @@ private:
     std::unique_ptr<DriverConnection> session_;
     std::uint64_t statementsSent_ = 0;
     std::uint64_t sessionId_ = 0;
-    bool reconnect_ = false; // the last session was lost, not closed
+    // The last session was lost, not closed: why, and in which user action.
+    bool lost_ = false;
+    QString lostMessage_;
+    std::uint64_t lostInAction_ = 0;
     std::function<void()> whileRunning_;
     bool inWhileRunning_ = false;
 };

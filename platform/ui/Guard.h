@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/UserAction.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -25,8 +27,11 @@ void reportException(const std::exception_ptr& error) noexcept;
 
 // Runs one event handler. Exceptions never cross Qt's event loop: whatever the handler
 // throws ends here (see reportException). Returns true when the handler completed.
+// The outermost handler is one user action: the database statements it sends, those of the
+// windows it runs modally included, go over one session (db::UserAction).
 template <class F> bool runGuarded(F&& handler) noexcept {
     std::exception_ptr error;
+    const db::UserAction action;
     try {
         std::invoke(std::forward<F>(handler));
         return true;

@@ -1,7 +1,9 @@
 // A session the network or the server ends: the statement that finds out fails with the
-// server's message, the next one connects anew (the session set-up runs again) or says why
-// it cannot; a call that outlives the call timeout ends the same way.
+// server's message, and so does every other statement of the same user action; the next
+// action connects anew (the session set-up runs again) or says why it cannot. A call that
+// outlives the call timeout ends the same way.
 #include "platform/db/Error.h"
+#include "platform/db/UserAction.h"
 #include "tests/oracle/OracleFixture.h"
 
 namespace {
@@ -12,17 +14,23 @@ class LostSession : public OracleFixture {};
 
 const QString kCount = QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.DESTINO_ABATE");
 
-TEST_F(LostSession, TheNextStatementConnectsAnew) {
+const QString kLost = QStringLiteral("ORA-03113: end-of-file on communication channel");
+
+TEST_F(LostSession, TheNextActionConnectsAnew) {
     auto c = connectOracle();
     ASSERT_EQ(connections, 1);
     exec(*c, QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 1)"));
     const auto before = c->sessionId();
 
     odpi().dropSessions();
-    EXPECT_EQ(errorOf([&] { scalar(*c, kCount); }),
-              QStringLiteral("ORA-03113: end-of-file on communication channel"));
-    EXPECT_EQ(connections, 1);
+    {
+        const db::UserAction action;
+        EXPECT_EQ(errorOf([&] { scalar(*c, kCount); }), kLost);
+        EXPECT_EQ(errorOf([&] { scalar(*c, kCount); }), kLost) << "the same action goes on";
+        EXPECT_EQ(connections, 1);
+    }
 
+    const db::UserAction next;
     EXPECT_EQ(scalar(*c, kCount).toInt(), 4);
     EXPECT_EQ(connections, 2) << "the session set-up runs on the new session";
     EXPECT_NE(c->sessionId(), before);
@@ -32,14 +40,19 @@ TEST_F(LostSession, TheNextStatementConnectsAnew) {
     EXPECT_EQ(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN")).toInt(), 0);
 }
 
-TEST_F(LostSession, WhenTheServerCannotBeReachedTheNextStatementSaysWhy) {
+TEST_F(LostSession, WhenTheServerCannotBeReachedEachActionSaysWhy) {
     auto c = connectOracle();
     odpi().dropSessions();
     odpi().refuseConnections("ORA-12541: TNS:no listener");
-    EXPECT_TRUE(errorOf([&] { scalar(*c, kCount); }).startsWith(QStringLiteral("ORA-03113")));
-    EXPECT_EQ(errorOf([&] { scalar(*c, kCount); }), QStringLiteral("ORA-12541: TNS:no listener"));
-    EXPECT_EQ(errorOf([&] { scalar(*c, kCount); }), QStringLiteral("ORA-12541: TNS:no listener"));
+    const auto inAction = [&] {
+        const db::UserAction action;
+        return errorOf([&] { scalar(*c, kCount); });
+    };
+    EXPECT_EQ(inAction(), kLost);
+    EXPECT_EQ(inAction(), QStringLiteral("ORA-12541: TNS:no listener"));
+    EXPECT_EQ(inAction(), QStringLiteral("ORA-12541: TNS:no listener"));
     odpi().refuseConnections(nullptr);
+    const db::UserAction action;
     EXPECT_EQ(scalar(*c, kCount).toInt(), 4);
     EXPECT_EQ(connections, 2);
 }
@@ -49,9 +62,14 @@ TEST_F(LostSession, ACallBeyondTheTimeoutEndsTheSession) {
     options.callTimeoutMs = 1500;
     auto c = connectOracle(options);
     odpi().stallNextCall();
-    const QString error = errorOf([&] { scalar(*c, kCount); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("DPI-1067: call timeout of 1500 ms exceeded")))
-        << error.toStdString();
+    {
+        const db::UserAction action;
+        const QString error = errorOf([&] { scalar(*c, kCount); });
+        EXPECT_TRUE(error.startsWith(QStringLiteral("DPI-1067: call timeout of 1500 ms exceeded")))
+            << error.toStdString();
+        EXPECT_EQ(errorOf([&] { scalar(*c, kCount); }), error);
+    }
+    const db::UserAction next;
     EXPECT_EQ(scalar(*c, kCount).toInt(), 4);
     EXPECT_EQ(connections, 2);
 }
