@@ -7,14 +7,29 @@
 #include <cstdint>
 
 extern "C" {
-// Round trips the server would have seen since the last reset: executions (single or array)
-// and fetches that had to go back for more rows. The reset clears the last call timeout too.
+// Round trips the server would have seen since the last reset: executions (single or array,
+// commits and rollbacks among them) and fetches that had to go back for more rows. The reset
+// clears the last call timeout and the rolled back rows too.
 std::uint64_t r10double_executions();
 std::uint64_t r10double_fetchTrips();
 void r10double_resetCounts();
-// Every open session ends as a dropped network ends it: their next call fails with
-// ORA-03113 and they report themselves unhealthy.
+// Every open session ends as a dropped network ends it, and the server rolls back what each
+// had not committed. The client learns it as ODPI-C 4.6 does: the next call that reaches the
+// server (an execution, a fetch that needs more rows, a commit) fails with "DPI-1080:
+// connection was closed by ORA-3113" (code 0) and marks the session dead; every later call
+// on it fails with "DPI-1010: not connected". Until then the session reports itself healthy.
 void r10double_dropSessions();
+// The server discards the package state of every live session, as a recompiled package
+// makes it: the next execution on each fails with Oracle's ORA-04068 stack (ORA-04061,
+// ORA-04065, ORA-06508 after it), and from then on ZERIM.PKG_ZERIM.GET_EMPRESA answers NULL
+// on that session, which stays alive, until SET_EMPRESA runs again.
+void r10double_discardPackageState();
+// Rows the open sessions changed and have not committed (nor rolled back).
+std::uint64_t r10double_uncommittedRows();
+// Rows sessions changed and never committed, thrown away when the session ended (closed,
+// dropped) or rolled back, since the last reset. The embedded database keeps them: the count
+// is how a test sees work that Oracle would have lost.
+std::uint64_t r10double_rolledBackRows();
 // New connections fail with this server text until called with null.
 void r10double_refuseConnections(const char* message);
 // The next execution on any session takes longer than any call timeout.

@@ -1,0 +1,282 @@
+// The ODPI-C test double held to ODPI-C 4.6's own behaviour, called through ODPI-C's API as
+// the driver calls it: what a lost session answers and when, that an error never outlives
+// the next call, package state the server discards, work left uncommitted, execute modes,
+// bind counts and the statements' descriptions.
+#include "tests/oracle/DoubleHandle.h"
+#include "tests/plantdb/PlantFixture.h"
+
+#include <QString>
+#include <dpi.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace plantdb::test;
+using oracletest::OdpiDouble;
+
+struct Failure {
+    int code = 0;
+    QString message;
+    std::uint32_t offset = 0;
+};
+
+class DoubleAsOdpi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        odpi().resetCounts();
+        addSmallPlant(plant.db());
+        dpiErrorInfo info{};
+        ASSERT_EQ(dpiContext_createWithParams(DPI_MAJOR_VERSION, DPI_MINOR_VERSION, nullptr,
+                                              &context, &info),
+                  DPI_SUCCESS);
+        conn = connect();
+    }
+    void TearDown() override {
+        if (conn)
+            dpiConn_release(conn);
+        dpiContext_destroy(context);
+    }
+
+    static const OdpiDouble& odpi() { return OdpiDouble::get(); }
+
+    // A session with the module's set-up: role, language settings, company 1.
+    dpiConn* connect() {
+        const QByteArray target = plant.serverName().toUtf8();
+        dpiCommonCreateParams common{};
+        dpiContext_initCommonCreateParams(context, &common);
+        const QByteArray user = kUser.toUtf8();
+        const QByteArray password = kUserPassword.toUtf8();
+        dpiConn* c = nullptr;
+        EXPECT_EQ(dpiConn_create(context, user.constData(), std::uint32_t(user.size()),
+                                 password.constData(), std::uint32_t(password.size()),
+                                 target.constData(), std::uint32_t(target.size()),
+                                 &common, nullptr, &c),
+                  DPI_SUCCESS)
+            << last().message.toStdString();
+        run(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"%1\"").arg(kRolePassword));
+        run(c, QStringLiteral("BEGIN ZERIM.SET_NLS_PARAMETERS; END;"));
+        run(c, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(1); END;"));
+        return c;
+    }
+
+    Failure last() const {
+        dpiErrorInfo info{};
+        dpiContext_getError(context, &info);
+        return {info.code,
+                QString::fromUtf8(info.message, static_cast<qsizetype>(info.messageLength)),
+                info.offset};
+    }
+
+    dpiStmt* prepare(dpiConn* c, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        dpiStmt* stmt = nullptr;
+        if (dpiConn_prepareStmt(c, 0, text.constData(), std::uint32_t(text.size()), nullptr, 0,
+                                &stmt) != DPI_SUCCESS)
+            return nullptr;
+        return stmt;
+    }
+
+    // Prepares and executes; the failure, if any.
+    std::optional<Failure> execute(dpiConn* c, const QString& sql,
+                                   dpiExecMode mode = DPI_MODE_EXEC_COMMIT_ON_SUCCESS) {
+        dpiStmt* stmt = prepare(c, sql);
+        if (!stmt)
+            return last();
+        std::optional<Failure> f;
+        if (dpiStmt_execute(stmt, mode, nullptr) != DPI_SUCCESS)
+            f = last();
+        dpiStmt_release(stmt);
+        return f;
+    }
+    void run(dpiConn* c, const QString& sql) {
+        const auto f = execute(c, sql);
+        ASSERT_FALSE(f) << sql.toStdString() << ": " << f->message.toStdString();
+    }
+
+    // The first column of the only row, as text ("NULL" for a null).
+    QString scalarText(dpiConn* c, const QString& sql) {
+        dpiStmt* stmt = prepare(c, sql);
+        if (!stmt)
+            return last().message;
+        QString out;
+        std::uint32_t columns = 0;
+        int found = 0;
+        std::uint32_t row = 0;
+        dpiNativeTypeNum native = 0;
+        dpiData* data = nullptr;
+        if (dpiStmt_execute(stmt, DPI_MODE_EXEC_DEFAULT, &columns) != DPI_SUCCESS ||
+            dpiStmt_fetch(stmt, &found, &row) != DPI_SUCCESS || !found ||
+            dpiStmt_getQueryValue(stmt, 1, &native, &data) != DPI_SUCCESS)
+            out = last().message;
+        else if (data->isNull)
+            out = QStringLiteral("NULL");
+        else if (native == DPI_NATIVE_TYPE_INT64)
+            out = QString::number(data->value.asInt64);
+        else if (native == DPI_NATIVE_TYPE_DOUBLE)
+            out = QString::number(data->value.asDouble);
+        else
+            out = QString::fromUtf8(data->value.asBytes.ptr,
+                                    static_cast<qsizetype>(data->value.asBytes.length));
+        dpiStmt_release(stmt);
+        return out;
+    }
+
+    PlantFixture plant;
+    dpiContext* context = nullptr;
+    dpiConn* conn = nullptr;
+};
+
+const QString kCount = QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.DESTINO_ABATE");
+const QString kCompany = QStringLiteral("SELECT ZERIM.PKG_ZERIM.GET_EMPRESA FROM DUAL");
+const QString kStage =
+    QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 1)");
+
+TEST_F(DoubleAsOdpi, ADroppedSessionIsFoundOnTheNextRoundTripThenIsNotConnected) {
+    odpi().dropSessions();
+    int healthy = -1;
+    ASSERT_EQ(dpiConn_getIsHealthy(conn, &healthy), DPI_SUCCESS);
+    EXPECT_EQ(healthy, 1) << "nothing has told the client yet";
+
+    // Preparing needs no round trip; the execution finds the loss.
+    dpiStmt* stmt = prepare(conn, kCount);
+    ASSERT_NE(stmt, nullptr);
+    EXPECT_EQ(dpiStmt_execute(stmt, DPI_MODE_EXEC_DEFAULT, nullptr), DPI_FAILURE);
+    const Failure found = last();
+    EXPECT_EQ(found.message, QStringLiteral("DPI-1080: connection was closed by ORA-3113"));
+    EXPECT_EQ(found.code, 0);
+    EXPECT_EQ(found.offset, 0u);
+    ASSERT_EQ(dpiConn_getIsHealthy(conn, &healthy), DPI_SUCCESS);
+    EXPECT_EQ(healthy, 0);
+
+    // Every later call on the session or its statements: not connected.
+    std::uint32_t count = 0;
+    EXPECT_EQ(dpiStmt_getBindCount(stmt, &count), DPI_FAILURE);
+    EXPECT_EQ(last().message, QStringLiteral("DPI-1010: not connected"));
+    dpiStmt_release(stmt);
+    const auto again = execute(conn, kCount);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->message, QStringLiteral("DPI-1010: not connected"));
+    EXPECT_EQ(again->code, 0);
+    dpiVar* var = nullptr;
+    dpiData* data = nullptr;
+    EXPECT_EQ(dpiConn_newVar(conn, DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_INT64, 1, 0, 0, 0,
+                             nullptr, &var, &data),
+              DPI_FAILURE);
+    EXPECT_EQ(last().message, QStringLiteral("DPI-1010: not connected"));
+}
+
+TEST_F(DoubleAsOdpi, RowsAlreadyFetchedAreReadBeforeTheLossIsFound) {
+    dpiStmt* stmt = prepare(conn, QStringLiteral("SELECT ID_DESTINO_ABATE FROM "
+                                                 "ZERIM_PEC.DESTINO_ABATE ORDER BY 1"));
+    ASSERT_NE(stmt, nullptr);
+    ASSERT_EQ(dpiStmt_setPrefetchRows(stmt, 2), DPI_SUCCESS);
+    ASSERT_EQ(dpiStmt_setFetchArraySize(stmt, 2), DPI_SUCCESS);
+    ASSERT_EQ(dpiStmt_execute(stmt, DPI_MODE_EXEC_DEFAULT, nullptr), DPI_SUCCESS);
+    odpi().dropSessions();
+    int found = 0;
+    std::uint32_t row = 0;
+    EXPECT_EQ(dpiStmt_fetch(stmt, &found, &row), DPI_SUCCESS);
+    EXPECT_EQ(dpiStmt_fetch(stmt, &found, &row), DPI_SUCCESS);
+    EXPECT_EQ(dpiStmt_fetch(stmt, &found, &row), DPI_FAILURE) << "the third row needs the server";
+    EXPECT_EQ(last().message, QStringLiteral("DPI-1080: connection was closed by ORA-3113"));
+    dpiStmt_release(stmt);
+}
+
+TEST_F(DoubleAsOdpi, AnErrorNeverOutlivesTheNextCall) {
+    dpiStmt* stmt = prepare(conn, QStringLiteral("SELECT X FROM ZERIM.NAO_EXISTE"));
+    ASSERT_NE(stmt, nullptr);
+    EXPECT_EQ(dpiStmt_execute(stmt, DPI_MODE_EXEC_DEFAULT, nullptr), DPI_FAILURE);
+    EXPECT_EQ(last().code, 942);
+    EXPECT_EQ(last().code, 942) << "reading the error is not a call that clears it";
+    // Releasing the statement is a call like any other.
+    dpiStmt_release(stmt);
+    EXPECT_EQ(last().code, 0);
+    EXPECT_TRUE(last().message.isEmpty()) << last().message.toStdString();
+
+    stmt = prepare(conn, kCount);
+    ASSERT_NE(stmt, nullptr);
+    dpiQueryInfo info{};
+    EXPECT_EQ(dpiStmt_getQueryInfo(stmt, 9, &info), DPI_FAILURE);
+    EXPECT_EQ(last().message, QStringLiteral("DPI-1028: query position 9 is invalid"));
+    int healthy = 0;
+    ASSERT_EQ(dpiConn_getIsHealthy(conn, &healthy), DPI_SUCCESS);
+    EXPECT_EQ(last().code, 0);
+    EXPECT_TRUE(last().message.isEmpty()) << last().message.toStdString();
+    dpiStmt_release(stmt);
+}
+
+TEST_F(DoubleAsOdpi, DiscardedPackageStateFailsOnceThenTheCompanyIsGone) {
+    dpiConn* other = connect();
+    EXPECT_EQ(scalarText(conn, kCompany), QStringLiteral("1"));
+    odpi().discardPackageState();
+    for (dpiConn* c : {conn, other}) {
+        const auto f = execute(c, kCount, DPI_MODE_EXEC_DEFAULT);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->code, 4068);
+        EXPECT_EQ(f->message,
+                  QStringLiteral(
+                      "ORA-04068: existing state of packages has been discarded\n"
+                      "ORA-04061: existing state of package body \"ZERIM.PKG_ZERIM\" has been "
+                      "invalidated\n"
+                      "ORA-04065: not executed, altered or dropped package body "
+                      "\"ZERIM.PKG_ZERIM\"\n"
+                      "ORA-06508: PL/SQL: could not find program unit being called: "
+                      "\"ZERIM.PKG_ZERIM\""));
+        // The session lives on, without its company.
+        int healthy = 0;
+        ASSERT_EQ(dpiConn_getIsHealthy(c, &healthy), DPI_SUCCESS);
+        EXPECT_EQ(healthy, 1);
+        EXPECT_EQ(scalarText(c, kCount), QStringLiteral("4"));
+        EXPECT_EQ(scalarText(c, kCompany), QStringLiteral("NULL"));
+    }
+    run(conn, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(1); END;"));
+    EXPECT_EQ(scalarText(conn, kCompany), QStringLiteral("1"));
+    EXPECT_EQ(scalarText(other, kCompany), QStringLiteral("NULL"));
+
+    // A block meets it with the line of the block that called the package.
+    odpi().discardPackageState();
+    const auto block = execute(other, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(1); END;"));
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->message.endsWith(QStringLiteral("\nORA-06512: at line 1")))
+        << block->message.toStdString();
+    dpiConn_release(other);
+}
+
+TEST_F(DoubleAsOdpi, OnlyCommitOnSuccessCommits) {
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    EXPECT_EQ(odpi().uncommittedRows(), 1u);
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    EXPECT_EQ(odpi().uncommittedRows(), 2u);
+    // A statement the server refuses undoes only itself.
+    ASSERT_TRUE(execute(conn, QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE) VALUES "
+                                             "('x')"),
+                        DPI_MODE_EXEC_COMMIT_ON_SUCCESS));
+    EXPECT_EQ(odpi().uncommittedRows(), 2u);
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_COMMIT_ON_SUCCESS));
+    EXPECT_EQ(odpi().uncommittedRows(), 0u);
+
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    ASSERT_EQ(dpiConn_commit(conn), DPI_SUCCESS);
+    EXPECT_EQ(odpi().uncommittedRows(), 0u);
+
+    // What a session leaves uncommitted dies with it.
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    EXPECT_EQ(odpi().rolledBackRows(), 0u);
+    dpiConn_release(conn);
+    conn = nullptr;
+    EXPECT_EQ(odpi().uncommittedRows(), 0u);
+    EXPECT_EQ(odpi().rolledBackRows(), 2u);
+}
+
+TEST_F(DoubleAsOdpi, ADroppedSessionLosesItsUncommittedWork) {
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    odpi().dropSessions();
+    EXPECT_EQ(odpi().rolledBackRows(), 1u);
+    EXPECT_EQ(dpiConn_commit(conn), DPI_FAILURE);
+    EXPECT_EQ(last().message, QStringLiteral("DPI-1080: connection was closed by ORA-3113"));
+}
+
+} // namespace
