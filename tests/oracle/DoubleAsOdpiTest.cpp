@@ -279,4 +279,140 @@ TEST_F(DoubleAsOdpi, ADroppedSessionLosesItsUncommittedWork) {
     EXPECT_EQ(last().message, QStringLiteral("DPI-1080: connection was closed by ORA-3113"));
 }
 
+TEST_F(DoubleAsOdpi, ParseOnlyParsesEveryStatementAndRunsNone) {
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN");
+    const std::vector<std::pair<QString, int>> cases{
+        {kStage, 0},
+        {QStringLiteral("DELETE ZERIM.CLAUSULA_IN WHERE CHAVE = :chave"), 0},
+        {QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:empresa); END;"), 0},
+        {QStringLiteral("INSERT INTO ZERIM.NAO_EXISTE (A) VALUES (1)"), 942},
+        {QStringLiteral("UPDATE ZERIM.CLAUSULA_IN SET NADA = 1"), 904},
+        {QStringLiteral("SELECT NADA FROM ZERIM_PEC.DESTINO_ABATE"), 904},
+    };
+    for (const auto& [sql, code] : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        dpiStmt* stmt = prepare(conn, sql);
+        ASSERT_NE(stmt, nullptr);
+        std::uint32_t columns = 99;
+        const int rc = dpiStmt_execute(stmt, DPI_MODE_EXEC_PARSE_ONLY, &columns);
+        EXPECT_EQ(rc == DPI_SUCCESS ? 0 : last().code, code) << last().message.toStdString();
+        if (rc == DPI_SUCCESS) {
+            EXPECT_EQ(columns, 0u) << "parsing makes no query variables";
+        }
+        dpiStmt_release(stmt);
+    }
+    EXPECT_EQ(scalarText(conn, count), QStringLiteral("0"));
+    EXPECT_EQ(odpi().uncommittedRows(), 0u);
+    EXPECT_EQ(scalarText(conn, kCompany), QStringLiteral("1"));
+}
+
+TEST_F(DoubleAsOdpi, BindPositionsCountEveryOccurrenceInSqlAndEachNameInPlsql) {
+    struct Case {
+        const char* sql;
+        std::uint32_t positions, names;
+    };
+    for (const Case& c : {Case{"SELECT :a + :A, :b, ':c' FROM DUAL -- :d", 3, 2},
+                          Case{"BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(NVL(:e, :e)); END;", 1, 1},
+                          Case{"SELECT 1 FROM DUAL", 0, 0}}) {
+        SCOPED_TRACE(c.sql);
+        dpiStmt* stmt = prepare(conn, QString::fromUtf8(c.sql));
+        ASSERT_NE(stmt, nullptr);
+        std::uint32_t count = 0;
+        ASSERT_EQ(dpiStmt_getBindCount(stmt, &count), DPI_SUCCESS);
+        EXPECT_EQ(count, c.positions);
+        std::vector<const char*> names(count + 1);
+        std::vector<std::uint32_t> lengths(count + 1);
+        std::uint32_t n = count + 1;
+        ASSERT_EQ(dpiStmt_getBindNames(stmt, &n, names.data(), lengths.data()), DPI_SUCCESS);
+        EXPECT_EQ(n, c.names);
+        dpiStmt_release(stmt);
+    }
+}
+
+// A variable of one text row, bound by name.
+dpiVar* textVar(dpiConn* c, dpiOracleTypeNum type, const QByteArray& text, std::uint32_t rows = 1) {
+    dpiVar* var = nullptr;
+    dpiData* data = nullptr;
+    if (dpiConn_newVar(c, type, DPI_NATIVE_TYPE_BYTES, rows, std::uint32_t(text.size()), 1, 0,
+                       nullptr, &var, &data) != DPI_SUCCESS)
+        return nullptr;
+    for (std::uint32_t r = 0; r < rows; ++r)
+        dpiVar_setFromBytes(var, r, text.constData(), std::uint32_t(text.size()));
+    return var;
+}
+
+TEST_F(DoubleAsOdpi, TextBindsOverFourThousandBytesAreLongsThatSqlRefuses) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (3, 1, :texto)");
+    struct Case {
+        dpiOracleTypeNum type;
+        int length;
+        bool refused;
+    };
+    for (const Case& c : {Case{DPI_ORACLE_TYPE_VARCHAR, 4000, false},
+                          Case{DPI_ORACLE_TYPE_VARCHAR, 4001, true},
+                          Case{DPI_ORACLE_TYPE_LONG_VARCHAR, 4001, true}}) {
+        SCOPED_TRACE(c.length);
+        dpiVar* var = textVar(conn, c.type, QByteArray(c.length, 'x'), 2);
+        ASSERT_NE(var, nullptr);
+        dpiStmt* stmt = prepare(conn, insert);
+        ASSERT_EQ(dpiStmt_bindByName(stmt, "texto", 5, var), DPI_SUCCESS);
+        const int single = dpiStmt_execute(stmt, DPI_MODE_EXEC_COMMIT_ON_SUCCESS, nullptr);
+        const Failure f = last();
+        const int array = dpiStmt_executeMany(
+            stmt, DPI_MODE_EXEC_COMMIT_ON_SUCCESS | DPI_MODE_EXEC_BATCH_ERRORS, 2);
+        const Failure g = last();
+        dpiStmt_release(stmt);
+        dpiVar_release(var);
+        EXPECT_EQ(single, c.refused ? DPI_FAILURE : DPI_SUCCESS) << f.message.toStdString();
+        EXPECT_EQ(array, c.refused ? DPI_FAILURE : DPI_SUCCESS) << g.message.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(f.message, QStringLiteral("ORA-01461: can bind a LONG value only for "
+                                                "insert into a LONG column"));
+            EXPECT_EQ(g.code, 1461);
+        }
+    }
+}
+
+TEST_F(DoubleAsOdpi, BatchErrorsAreForDmlOnly) {
+    dpiVar* var = textVar(conn, DPI_ORACLE_TYPE_VARCHAR, "1", 2);
+    dpiStmt* stmt = prepare(conn, QStringLiteral("BEGIN ZERIM.PKG_ZERIM.SET_EMPRESA(:e); END;"));
+    ASSERT_EQ(dpiStmt_bindByName(stmt, ":e", 2, var), DPI_SUCCESS);
+    EXPECT_EQ(dpiStmt_executeMany(stmt, DPI_MODE_EXEC_BATCH_ERRORS, 2), DPI_FAILURE);
+    EXPECT_EQ(last().message,
+              QStringLiteral("DPI-1063: modes DPI_MODE_EXEC_BATCH_ERRORS and "
+                             "DPI_MODE_EXEC_ARRAY_DML_ROWCOUNTS can only be used with insert, "
+                             "update, delete and merge statements"));
+    EXPECT_EQ(dpiStmt_executeMany(stmt, DPI_MODE_EXEC_DEFAULT, 2), DPI_SUCCESS)
+        << last().message.toStdString();
+    dpiStmt_release(stmt);
+    dpiVar_release(var);
+}
+
+TEST_F(DoubleAsOdpi, CallTimeoutsNeedAnOracleClientOfEighteenOrLater) {
+    odpi().setClientVersion(12, 2);
+    EXPECT_EQ(dpiConn_setCallTimeout(conn, 60000), DPI_FAILURE);
+    EXPECT_EQ(last().message, QStringLiteral("DPI-1050: Oracle Client library is at version "
+                                             "12.2 but version 18.1 or higher is needed"));
+    EXPECT_EQ(last().code, 0);
+    odpi().setClientVersion(18, 1);
+    EXPECT_EQ(dpiConn_setCallTimeout(conn, 60000), DPI_SUCCESS);
+    EXPECT_EQ(odpi().lastCallTimeout(), 60000u);
+}
+
+TEST_F(DoubleAsOdpi, ATimedOutCallLeavesTheSessionUsable) {
+    ASSERT_EQ(dpiConn_setCallTimeout(conn, 1500), DPI_SUCCESS);
+    ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
+    odpi().stallNextCall();
+    const auto f = execute(conn, kStage, DPI_MODE_EXEC_COMMIT_ON_SUCCESS);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->message, QStringLiteral("DPI-1067: call timeout of 1500 ms exceeded with ORA-3156"));
+    EXPECT_EQ(f->code, 0);
+    int healthy = 0;
+    ASSERT_EQ(dpiConn_getIsHealthy(conn, &healthy), DPI_SUCCESS);
+    EXPECT_EQ(healthy, 1);
+    EXPECT_EQ(odpi().uncommittedRows(), 1u) << "the broken-off call neither ran nor committed";
+    EXPECT_EQ(scalarText(conn, kCompany), QStringLiteral("1"));
+}
+
 } // namespace

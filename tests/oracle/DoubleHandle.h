@@ -22,6 +22,7 @@ struct OdpiDouble {
     decltype(&r10double_refuseConnections) refuseConnections = nullptr;
     decltype(&r10double_stallNextCall) stallNextCall = nullptr;
     decltype(&r10double_lastCallTimeout) lastCallTimeout = nullptr;
+    decltype(&r10double_setClientVersion) setClientVersion = nullptr;
 
     // Throws when ODPI-C in this process is not the double.
     static const OdpiDouble& get() {
@@ -48,6 +49,7 @@ private:
         find(d.refuseConnections, "r10double_refuseConnections");
         find(d.stallNextCall, "r10double_stallNextCall");
         find(d.lastCallTimeout, "r10double_lastCallTimeout");
+        find(d.setClientVersion, "r10double_setClientVersion");
         return d;
     }
 };

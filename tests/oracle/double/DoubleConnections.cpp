@@ -104,6 +104,17 @@ int dpiContext_createWithParams(unsigned int majorVersion, unsigned int minorVer
     return DPI_SUCCESS;
 }
 
+int dpiContext_getClientVersion(const dpiContext*, dpiVersionInfo* versionInfo) {
+    startCall();
+    const DoubleState& state = doubleState();
+    *versionInfo = dpiVersionInfo{};
+    versionInfo->versionNum = state.clientVersion;
+    versionInfo->releaseNum = state.clientRelease;
+    versionInfo->fullVersionNum = static_cast<uint32_t>(state.clientVersion * 100000000 +
+                                                        state.clientRelease * 1000000);
+    return DPI_SUCCESS;
+}
+
 int dpiContext_destroy(dpiContext* context) {
     delete context;
     return DPI_SUCCESS;
@@ -148,6 +159,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
     try {
         auto made = std::make_unique<dpiConn>();
         made->plant = plantdb::PlantDbDriver().connect(params);
+        made->file = path;
         *conn = made.release();
         state.open.push_back(*conn);
     } catch (const std::exception& e) {
@@ -173,6 +185,13 @@ int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
         return rc;
+    // Call timeouts came with Oracle Client 18.1 (dpiUtils__checkClientVersion).
+    const DoubleState& state = doubleState();
+    if (state.clientVersion < 18 || (state.clientVersion == 18 && state.clientRelease < 1))
+        return failWith(QStringLiteral("DPI-1050: Oracle Client library is at version %1.%2 but "
+                                       "version 18.1 or higher is needed")
+                            .arg(state.clientVersion)
+                            .arg(state.clientRelease));
     conn->callTimeout = value;
     doubleState().lastCallTimeout = value;
     return DPI_SUCCESS;
@@ -219,6 +238,13 @@ void r10double_resetCounts() {
     doubleState().fetchTrips = 0;
     doubleState().lastCallTimeout = 0;
     doubleState().rolledBackRows = 0;
+    doubleState().clientVersion = kDefaultClientVersion;
+    doubleState().clientRelease = kDefaultClientRelease;
+}
+
+void r10double_setClientVersion(int version, int release) {
+    doubleState().clientVersion = version;
+    doubleState().clientRelease = release;
 }
 
 void r10double_dropSessions() {

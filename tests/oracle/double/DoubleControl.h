@@ -9,7 +9,8 @@
 extern "C" {
 // Round trips the server would have seen since the last reset: executions (single or array,
 // commits and rollbacks among them) and fetches that had to go back for more rows. The reset
-// clears the last call timeout and the rolled back rows too.
+// clears the last call timeout, the rolled back rows, the client version and the columns
+// described as other types too.
 std::uint64_t r10double_executions();
 std::uint64_t r10double_fetchTrips();
 void r10double_resetCounts();
@@ -34,6 +35,9 @@ std::uint64_t r10double_rolledBackRows();
 void r10double_refuseConnections(const char* message);
 // The next execution on any session takes longer than any call timeout.
 void r10double_stallNextCall();
+// The Oracle Client version the double poses as (19.19 until told otherwise); before 18.1
+// dpiConn_setCallTimeout fails with ODPI-C's DPI-1050, as it does on such a client.
+void r10double_setClientVersion(int version, int release);
 // The call timeout (ms) last set on a connection, 0 when none was.
 std::uint32_t r10double_lastCallTimeout();
 // The connect string of a plant database file, in the double's Easy Connect form.

@@ -3,6 +3,7 @@
 // plant database's own driver, so the answers are the embedded server's; the double adds
 // what Oracle's client does around them: bind names, column descriptions, fetch round trips.
 #include "DoubleColumns.h"
+#include "DoubleParser.h"
 #include "DoubleVariables.h"
 #include "platform/db/Error.h"
 #include "platform/db/ParamScanner.h"
@@ -93,6 +94,29 @@ bool stalled(dpiConn* conn, int& rc) {
     rc = failWith(QStringLiteral("DPI-1067: call timeout of %1 ms exceeded with ORA-3156")
                       .arg(conn->callTimeout));
     return true;
+}
+
+// SQL takes text binds of up to 4,000 bytes. The server types a bind by its longest value:
+// one longer, or one bound as LONG, is a LONG, which it stores only in a LONG column (the
+// plant has none), so the whole execution is refused, whichever row carries it. PL/SQL
+// takes up to 32,767 bytes.
+bool longBind(const dpiStmt& stmt, std::uint32_t rows, int& rc) {
+    if (isPlsql(stmt.type))
+        return false;
+    for (const dpiVar* v : stmt.bound) {
+        if (!v)
+            continue;
+        bool isLong = v->oracleType == DPI_ORACLE_TYPE_LONG_VARCHAR;
+        if (v->oracleType == DPI_ORACLE_TYPE_VARCHAR || v->oracleType == DPI_ORACLE_TYPE_CHAR)
+            for (std::uint32_t r = 0; r < rows && r < v->bytes.size(); ++r)
+                isLong = isLong || (!v->data[r].isNull && v->bytes[r].size() > 4000);
+        if (isLong) {
+            rc = failWith(QStringLiteral(
+                "ORA-01461: can bind a LONG value only for insert into a LONG column"));
+            return true;
+        }
+    }
+    return false;
 }
 
 // The checks every execution passes before the server runs anything.
@@ -319,9 +343,21 @@ int dpiStmt_execute(dpiStmt* stmt, dpiExecMode mode, uint32_t* numQueryColumns) 
     if (!mayExecute(*stmt, rc))
         return rc;
     ++doubleState().executions;
+    if ((mode & DPI_MODE_EXEC_PARSE_ONLY) != 0) {
+        // Parsed, not run, whatever the statement; ODPI-C makes no query variables then.
+        try {
+            if (!conn->parser)
+                conn->parser = std::make_shared<DoubleParser>(conn->file);
+            conn->parser->parse(stmt->sql);
+        } catch (const std::exception& e) {
+            return failWith(QString::fromUtf8(e.what()));
+        }
+        if (numQueryColumns)
+            *numQueryColumns = 0;
+        return DPI_SUCCESS;
+    }
     db::BoundParams params;
-    const bool describeOnly =
-        (mode & (DPI_MODE_EXEC_DESCRIBE_ONLY | DPI_MODE_EXEC_PARSE_ONLY)) != 0;
+    const bool describeOnly = (mode & DPI_MODE_EXEC_DESCRIBE_ONLY) != 0;
     if (!rowParams(*stmt, 0, params)) {
         if (!describeOnly)
             return failWith(QStringLiteral("ORA-01008: not all variables bound"));
@@ -330,6 +366,8 @@ int dpiStmt_execute(dpiStmt* stmt, dpiExecMode mode, uint32_t* numQueryColumns) 
         for (const auto& n : stmt->bindNames)
             params.push_back({QString::fromUtf8(n), db::Value::null()});
     }
+    if (!describeOnly && longBind(*stmt, 1, rc))
+        return rc;
     const bool commit = (mode & DPI_MODE_EXEC_COMMIT_ON_SUCCESS) != 0;
     const std::uint64_t before = ownChanges(*conn);
     try {
@@ -380,6 +418,8 @@ int dpiStmt_executeMany(dpiStmt* stmt, dpiExecMode mode, uint32_t numIters) {
     for (uint32_t i = 0; i < numIters; ++i)
         if (!rowParams(*stmt, i, rows[i]))
             return failWith(QStringLiteral("ORA-01008: not all variables bound"));
+    if (longBind(*stmt, numIters, rc))
+        return rc;
     const bool commit = (mode & DPI_MODE_EXEC_COMMIT_ON_SUCCESS) != 0;
     const std::uint64_t before = ownChanges(*conn);
     std::uint32_t failedRow = 0;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <dpi.h>
 #include <memory>
+
+class DoubleParser;
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct DoubleRef {
 
 struct dpiConn : DoubleRef {
     std::unique_ptr<db::DriverConnection> plant;
+    QString file;                         // the plant database file
+    std::shared_ptr<DoubleParser> parser; // made on the first parse-only execution
     // The server side is gone (a dropped network, a killed session); the client learns it on
     // its next round trip, as OCI does.
     bool dropped = false;
@@ -91,6 +95,9 @@ bool reachServer(dpiConn* conn, int& rc);
 // The server's end of a session (release, drop): what it had not committed is rolled back.
 void endServerSession(dpiConn& conn);
 
+inline constexpr int kDefaultClientVersion = 19;
+inline constexpr int kDefaultClientRelease = 19;
+
 // Counters and switches the control functions read and set.
 struct DoubleState {
     std::uint64_t executions = 0;
@@ -100,6 +107,8 @@ struct DoubleState {
     bool stall = false;
     std::uint32_t lastCallTimeout = 0;
     std::uint64_t rolledBackRows = 0; // uncommitted rows of sessions that ended
-    int clientMajorVersion = 19;      // the Oracle Client the double poses as
+    // The Oracle Client the double poses as (version and release).
+    int clientVersion = kDefaultClientVersion;
+    int clientRelease = kDefaultClientRelease;
 };
 DoubleState& doubleState();
