@@ -51,8 +51,8 @@ protected:
         dpiConn* c = nullptr;
         EXPECT_EQ(dpiConn_create(context, user.constData(), std::uint32_t(user.size()),
                                  password.constData(), std::uint32_t(password.size()),
-                                 target.constData(), std::uint32_t(target.size()),
-                                 &common, nullptr, &c),
+                                 target.constData(), std::uint32_t(target.size()), &common, nullptr,
+                                 &c),
                   DPI_SUCCESS)
             << last().message.toStdString();
         run(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY \"%1\"").arg(kRolePassword));
@@ -215,15 +215,15 @@ TEST_F(DoubleAsOdpi, DiscardedPackageStateFailsOnceThenTheCompanyIsGone) {
         const auto f = execute(c, kCount, DPI_MODE_EXEC_DEFAULT);
         ASSERT_TRUE(f);
         EXPECT_EQ(f->code, 4068);
-        EXPECT_EQ(f->message,
-                  QStringLiteral(
-                      "ORA-04068: existing state of packages has been discarded\n"
-                      "ORA-04061: existing state of package body \"ZERIM.PKG_ZERIM\" has been "
-                      "invalidated\n"
-                      "ORA-04065: not executed, altered or dropped package body "
-                      "\"ZERIM.PKG_ZERIM\"\n"
-                      "ORA-06508: PL/SQL: could not find program unit being called: "
-                      "\"ZERIM.PKG_ZERIM\""));
+        EXPECT_EQ(
+            f->message,
+            QStringLiteral("ORA-04068: existing state of packages has been discarded\n"
+                           "ORA-04061: existing state of package body \"ZERIM.PKG_ZERIM\" has been "
+                           "invalidated\n"
+                           "ORA-04065: not executed, altered or dropped package body "
+                           "\"ZERIM.PKG_ZERIM\"\n"
+                           "ORA-06508: PL/SQL: could not find program unit being called: "
+                           "\"ZERIM.PKG_ZERIM\""));
         // The session lives on, without its company.
         int healthy = 0;
         ASSERT_EQ(dpiConn_getIsHealthy(c, &healthy), DPI_SUCCESS);
@@ -250,8 +250,9 @@ TEST_F(DoubleAsOdpi, OnlyCommitOnSuccessCommits) {
     ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_DEFAULT));
     EXPECT_EQ(odpi().uncommittedRows(), 2u);
     // A statement the server refuses undoes only itself.
-    ASSERT_TRUE(execute(conn, QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE) VALUES "
-                                             "('x')"),
+    ASSERT_TRUE(execute(conn,
+                        QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE) VALUES "
+                                       "('x')"),
                         DPI_MODE_EXEC_COMMIT_ON_SUCCESS));
     EXPECT_EQ(odpi().uncommittedRows(), 2u);
     ASSERT_FALSE(execute(conn, kStage, DPI_MODE_EXEC_COMMIT_ON_SUCCESS));
@@ -349,9 +350,9 @@ TEST_F(DoubleAsOdpi, TextBindsOverFourThousandBytesAreLongsThatSqlRefuses) {
         int length;
         bool refused;
     };
-    for (const Case& c : {Case{DPI_ORACLE_TYPE_VARCHAR, 4000, false},
-                          Case{DPI_ORACLE_TYPE_VARCHAR, 4001, true},
-                          Case{DPI_ORACLE_TYPE_LONG_VARCHAR, 4001, true}}) {
+    for (const Case& c :
+         {Case{DPI_ORACLE_TYPE_VARCHAR, 4000, false}, Case{DPI_ORACLE_TYPE_VARCHAR, 4001, true},
+          Case{DPI_ORACLE_TYPE_LONG_VARCHAR, 4001, true}}) {
         SCOPED_TRACE(c.length);
         dpiVar* var = textVar(conn, c.type, QByteArray(c.length, 'x'), 2);
         ASSERT_NE(var, nullptr);
@@ -406,7 +407,8 @@ TEST_F(DoubleAsOdpi, ATimedOutCallLeavesTheSessionUsable) {
     odpi().stallNextCall();
     const auto f = execute(conn, kStage, DPI_MODE_EXEC_COMMIT_ON_SUCCESS);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->message, QStringLiteral("DPI-1067: call timeout of 1500 ms exceeded with ORA-3156"));
+    EXPECT_EQ(f->message,
+              QStringLiteral("DPI-1067: call timeout of 1500 ms exceeded with ORA-3156"));
     EXPECT_EQ(f->code, 0);
     int healthy = 0;
     ASSERT_EQ(dpiConn_getIsHealthy(conn, &healthy), DPI_SUCCESS);

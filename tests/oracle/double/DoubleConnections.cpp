@@ -110,8 +110,8 @@ int dpiContext_getClientVersion(const dpiContext*, dpiVersionInfo* versionInfo) 
     *versionInfo = dpiVersionInfo{};
     versionInfo->versionNum = state.clientVersion;
     versionInfo->releaseNum = state.clientRelease;
-    versionInfo->fullVersionNum = static_cast<uint32_t>(state.clientVersion * 100000000 +
-                                                        state.clientRelease * 1000000);
+    versionInfo->fullVersionNum =
+        static_cast<uint32_t>(state.clientVersion * 100000000 + state.clientRelease * 1000000);
     return DPI_SUCCESS;
 }
 

@@ -14,8 +14,7 @@ void DoubleParser::Closer::operator()(sqlite3* db) const {
 
 DoubleParser::DoubleParser(const QString& path) {
     sqlite3* raw = nullptr;
-    const int rc =
-        plantdb::openDatabase(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE);
+    const int rc = plantdb::openDatabase(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE);
     db_.reset(raw);
     if (rc != SQLITE_OK)
         throw db::Error(QStringLiteral("ORA-03113: end-of-file on communication channel"));
