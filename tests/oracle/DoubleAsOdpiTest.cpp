@@ -417,4 +417,138 @@ TEST_F(DoubleAsOdpi, ATimedOutCallLeavesTheSessionUsable) {
     EXPECT_EQ(scalarText(conn, kCompany), QStringLiteral("1"));
 }
 
+TEST_F(DoubleAsOdpi, ColumnsAreDescribedWithOdpisTypesAndDefaultNativeTypes) {
+    struct Case {
+        const char* declaration;
+        dpiOracleTypeNum type;
+        dpiNativeTypeNum native;
+        int precision, scale;
+        std::uint32_t chars;
+    };
+    const std::vector<Case> cases{
+        {"CHAR(4)", DPI_ORACLE_TYPE_CHAR, DPI_NATIVE_TYPE_BYTES, 0, 0, 4},
+        {"ROWID", DPI_ORACLE_TYPE_ROWID, DPI_NATIVE_TYPE_ROWID, 0, 0, 0},
+        {"FLOAT(126)", DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_DOUBLE, 126, -127, 0},
+        {"NUMBER(38)", DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_DOUBLE, 38, 0, 0},
+        {"NUMBER(18)", DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_INT64, 18, 0, 0},
+        {"NUMBER(12,2)", DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_DOUBLE, 12, 2, 0},
+        {"NUMBER", DPI_ORACLE_TYPE_NUMBER, DPI_NATIVE_TYPE_DOUBLE, 0, -127, 0},
+        {"TIMESTAMP WITH TIME ZONE", DPI_ORACLE_TYPE_TIMESTAMP_TZ, DPI_NATIVE_TYPE_TIMESTAMP, 0, 0,
+         0},
+        {"NCLOB", DPI_ORACLE_TYPE_NCLOB, DPI_NATIVE_TYPE_LOB, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        odpi().resetCounts();
+        odpi().describeColumnAs("V", c.declaration);
+        dpiStmt* stmt = prepare(conn, QStringLiteral("SELECT 'x' V FROM DUAL"));
+        std::uint32_t columns = 0;
+        ASSERT_EQ(dpiStmt_execute(stmt, DPI_MODE_EXEC_DESCRIBE_ONLY, &columns), DPI_SUCCESS);
+        dpiQueryInfo info{};
+        ASSERT_EQ(dpiStmt_getQueryInfo(stmt, 1, &info), DPI_SUCCESS);
+        EXPECT_EQ(info.typeInfo.oracleTypeNum, c.type);
+        EXPECT_EQ(info.typeInfo.defaultNativeTypeNum, c.native);
+        EXPECT_EQ(info.typeInfo.precision, c.precision);
+        EXPECT_EQ(info.typeInfo.scale, c.scale);
+        EXPECT_EQ(info.typeInfo.sizeInChars, c.chars);
+        dpiStmt_release(stmt);
+    }
+}
+
+// The first row's first value, fetched as the column's own type or as the one defined.
+struct Fetched {
+    dpiNativeTypeNum native = 0;
+    dpiData data{};
+    QByteArray bytes; // a text's, or a ROWID's string
+    QString error;
+};
+
+class DoubleValues : public DoubleAsOdpi {
+protected:
+    Fetched fetch(const QString& sql, const char* declaration, dpiOracleTypeNum define = 0) {
+        odpi().resetCounts();
+        odpi().describeColumnAs("V", declaration);
+        Fetched f;
+        dpiStmt* stmt = prepare(conn, sql);
+        int found = 0;
+        std::uint32_t row = 0;
+        dpiData* data = nullptr;
+        if (dpiStmt_execute(stmt, DPI_MODE_EXEC_DEFAULT, nullptr) != DPI_SUCCESS ||
+            (define && dpiStmt_defineValue(stmt, 1, define, DPI_NATIVE_TYPE_BYTES, 0, 0, nullptr) !=
+                           DPI_SUCCESS) ||
+            dpiStmt_fetch(stmt, &found, &row) != DPI_SUCCESS ||
+            dpiStmt_getQueryValue(stmt, 1, &f.native, &data) != DPI_SUCCESS) {
+            f.error = last().message;
+        } else {
+            f.data = *data;
+            if (f.native == DPI_NATIVE_TYPE_BYTES && !data->isNull)
+                f.bytes = QByteArray(data->value.asBytes.ptr, data->value.asBytes.length);
+            const char* text = nullptr;
+            std::uint32_t length = 0;
+            if (f.native == DPI_NATIVE_TYPE_ROWID &&
+                dpiRowid_getStringValue(data->value.asRowid, &text, &length) == DPI_SUCCESS)
+                f.bytes = QByteArray(text, length);
+        }
+        dpiStmt_release(stmt);
+        return f;
+    }
+};
+
+TEST_F(DoubleValues, NumbersAsDoublesLoseDigitsThatTextKeeps) {
+    struct Case {
+        const char* sql;
+        const char* declaration;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"SELECT '9007199254740993' V FROM DUAL", "NUMBER(38)", "9007199254740993"},
+             Case{"SELECT '12345678901234567890.125' V FROM DUAL", "NUMBER",
+                  "12345678901234567890.125"},
+             Case{"SELECT '-000.0500' V FROM DUAL", "NUMBER", "-0.05"},
+             Case{"SELECT '1.5E+3' V FROM DUAL", "FLOAT(126)", "1500"},
+             Case{"SELECT 0 V FROM DUAL", "NUMBER", "0"},
+         }) {
+        SCOPED_TRACE(c.sql);
+        const Fetched asDouble = fetch(QString::fromUtf8(c.sql), c.declaration);
+        ASSERT_TRUE(asDouble.error.isEmpty()) << asDouble.error.toStdString();
+        EXPECT_EQ(asDouble.native, DPI_NATIVE_TYPE_DOUBLE);
+        const Fetched asText =
+            fetch(QString::fromUtf8(c.sql), c.declaration, DPI_ORACLE_TYPE_NUMBER);
+        ASSERT_TRUE(asText.error.isEmpty()) << asText.error.toStdString();
+        EXPECT_EQ(asText.native, DPI_NATIVE_TYPE_BYTES);
+        EXPECT_EQ(asText.bytes, QByteArray(c.text));
+    }
+    const Fetched lost = fetch(QStringLiteral("SELECT '9007199254740993' V FROM DUAL"), "NUMBER");
+    EXPECT_EQ(lost.data.value.asDouble, 9007199254740992.0) << "a double has no odd 2^53 + 1";
+}
+
+TEST_F(DoubleValues, RowidsCharsZonedTimestampsAndNationalLobs) {
+    const Fetched rowid = fetch(QStringLiteral("SELECT 'AAAR3sAAEAAAACXAAA' V FROM DUAL"), "ROWID");
+    EXPECT_EQ(rowid.native, DPI_NATIVE_TYPE_ROWID);
+    EXPECT_EQ(rowid.bytes, QByteArray("AAAR3sAAEAAAACXAAA"));
+    const Fetched rowidText = fetch(QStringLiteral("SELECT 'AAAR3sAAEAAAACXAAA' V FROM DUAL"),
+                                    "ROWID", DPI_ORACLE_TYPE_VARCHAR);
+    EXPECT_EQ(rowidText.bytes, QByteArray("AAAR3sAAEAAAACXAAA"));
+
+    EXPECT_EQ(fetch(QStringLiteral("SELECT 'AB' V FROM DUAL"), "CHAR(4)").bytes,
+              QByteArray("AB  "));
+
+    const Fetched zoned = fetch(QStringLiteral("SELECT '2026-12-15 10:20:30.5 -03:00' V FROM DUAL"),
+                                "TIMESTAMP WITH TIME ZONE");
+    ASSERT_TRUE(zoned.error.isEmpty()) << zoned.error.toStdString();
+    const dpiTimestamp& t = zoned.data.value.asTimestamp;
+    EXPECT_EQ(t.hour, 10);
+    EXPECT_EQ(t.fsecond, 500000000u);
+    EXPECT_EQ(t.tzHourOffset, -3);
+    EXPECT_EQ(t.tzMinuteOffset, 0);
+
+    const QString emoji = QStringLiteral("SELECT 'boi \U0001F402' V FROM DUAL");
+    EXPECT_EQ(fetch(emoji, "NCLOB").error.left(8), QStringLiteral("DPI-1014"))
+        << "no LOB locators from the double";
+    EXPECT_EQ(fetch(emoji, "NCLOB", DPI_ORACLE_TYPE_LONG_NVARCHAR).bytes,
+              QStringLiteral("boi \U0001F402").toUtf8());
+    EXPECT_EQ(fetch(emoji, "NCLOB", DPI_ORACLE_TYPE_LONG_VARCHAR).error,
+              QStringLiteral("DPI-1037: column at array position 0 fetched with error 1406"));
+}
+
 } // namespace

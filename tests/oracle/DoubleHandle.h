@@ -23,6 +23,7 @@ struct OdpiDouble {
     decltype(&r10double_stallNextCall) stallNextCall = nullptr;
     decltype(&r10double_lastCallTimeout) lastCallTimeout = nullptr;
     decltype(&r10double_setClientVersion) setClientVersion = nullptr;
+    decltype(&r10double_describeColumnAs) describeColumnAs = nullptr;
 
     // Throws when ODPI-C in this process is not the double.
     static const OdpiDouble& get() {
@@ -50,6 +51,7 @@ private:
         find(d.stallNextCall, "r10double_stallNextCall");
         find(d.lastCallTimeout, "r10double_lastCallTimeout");
         find(d.setClientVersion, "r10double_setClientVersion");
+        find(d.describeColumnAs, "r10double_describeColumnAs");
         return d;
     }
 };

@@ -240,6 +240,7 @@ void r10double_resetCounts() {
     doubleState().rolledBackRows = 0;
     doubleState().clientVersion = kDefaultClientVersion;
     doubleState().clientRelease = kDefaultClientRelease;
+    doubleState().declared.clear();
 }
 
 void r10double_setClientVersion(int version, int release) {

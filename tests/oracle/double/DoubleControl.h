@@ -38,6 +38,11 @@ void r10double_stallNextCall();
 // The Oracle Client version the double poses as (19.19 until told otherwise); before 18.1
 // dpiConn_setCallTimeout fails with ODPI-C's DPI-1050, as it does on such a client.
 void r10double_setClientVersion(int version, int release);
+// From now on, result columns of this name (any query) are described as a column declared
+// so on the server, and their values handed over as ODPI-C hands that type: "CHAR(n)",
+// "ROWID", "FLOAT(n)", "NUMBER", "NUMBER(p)", "NUMBER(p,s)", "TIMESTAMP WITH TIME ZONE"
+// (values "YYYY-MM-DD HH:MM:SS[.f] +HH:MM"), "NCLOB". A null column forgets them all.
+void r10double_describeColumnAs(const char* column, const char* declaration);
 // The call timeout (ms) last set on a connection, 0 when none was.
 std::uint32_t r10double_lastCallTimeout();
 // The connect string of a plant database file, in the double's Easy Connect form.

@@ -187,6 +187,7 @@ bool rowParams(const dpiStmt& stmt, std::uint32_t row, db::BoundParams& params) 
 void forget(dpiStmt& stmt) {
     stmt.executed = false;
     stmt.columns.clear();
+    stmt.types.clear();
     stmt.columnNames.clear();
     stmt.defined.clear();
     stmt.rows.clear();
@@ -198,8 +199,14 @@ void forget(dpiStmt& stmt) {
 int runQuery(dpiStmt& stmt, const db::BoundParams& params) {
     std::unique_ptr<db::Cursor> cursor = stmt.conn->plant->open(stmt.sql, params);
     stmt.columns = cursor->columns();
-    for (const auto& c : stmt.columns)
+    for (const auto& c : stmt.columns) {
         stmt.columnNames.push_back(c.name.toUtf8());
+        dpiDataTypeInfo type = describeColumn(c);
+        for (const auto& [name, declaration] : doubleState().declared)
+            if (name == c.name.toUpper().toUtf8() && !describeDeclared(declaration, type))
+                throw db::Error(QStringLiteral("ORA-00902: invalid datatype"));
+        stmt.types.push_back(type);
+    }
     stmt.defined.assign(stmt.columns.size(), 0);
     std::vector<db::Value> row;
     while (cursor->fetch(row))
@@ -483,7 +490,7 @@ int dpiStmt_getQueryInfo(dpiStmt* stmt, uint32_t pos, dpiQueryInfo* info) {
     *info = dpiQueryInfo{};
     info->name = stmt->columnNames[pos - 1].constData();
     info->nameLength = static_cast<uint32_t>(stmt->columnNames[pos - 1].size());
-    info->typeInfo = describeColumn(stmt->columns[pos - 1]);
+    info->typeInfo = stmt->types[pos - 1];
     info->nullOk = 1;
     return DPI_SUCCESS;
 }
@@ -496,8 +503,7 @@ int dpiStmt_defineValue(dpiStmt* stmt, uint32_t pos, dpiOracleTypeNum oracleType
         return rc;
     if (pos == 0 || pos > stmt->columns.size())
         return failWith(QStringLiteral("DPI-1028: query position %1 is invalid").arg(pos));
-    if (nativeTypeNum != DPI_NATIVE_TYPE_BYTES || (oracleTypeNum != DPI_ORACLE_TYPE_LONG_RAW &&
-                                                   oracleTypeNum != DPI_ORACLE_TYPE_LONG_VARCHAR))
+    if (!definable(stmt->types[pos - 1], oracleTypeNum, nativeTypeNum))
         return failWith(QStringLiteral("DPI-1014: conversion between Oracle type %1 and native "
                                        "type %2 is not implemented")
                             .arg(oracleTypeNum)
@@ -532,11 +538,12 @@ int dpiStmt_fetch(dpiStmt* stmt, int* found, uint32_t* bufferRowIndex) {
     const std::size_t n = stmt->columns.size();
     stmt->current.assign(n, dpiData{});
     stmt->currentBytes.assign(n, QByteArray());
+    stmt->currentRowids.assign(n, dpiRowid{});
     for (std::size_t i = 0; i < n; ++i) {
         dpiNativeTypeNum native = 0;
         QString error;
-        if (!cellData(describeColumn(stmt->columns[i]), stmt->defined[i], row[i], native,
-                      stmt->current[i], stmt->currentBytes[i], error))
+        if (!cellData(stmt->types[i], stmt->defined[i], row[i], native, stmt->current[i],
+                      stmt->currentBytes[i], stmt->currentRowids[i], error))
             return failWith(error);
     }
     *found = 1;
@@ -551,11 +558,27 @@ int dpiStmt_getQueryValue(dpiStmt* stmt, uint32_t pos, dpiNativeTypeNum* nativeT
         return rc;
     if (pos == 0 || pos > stmt->current.size())
         return failWith(QStringLiteral("DPI-1028: query position %1 is invalid").arg(pos));
-    const dpiDataTypeInfo t = describeColumn(stmt->columns[pos - 1]);
+    const dpiDataTypeInfo& t = stmt->types[pos - 1];
     const dpiOracleTypeNum defined = stmt->defined[pos - 1];
     *nativeTypeNum = defined != 0 ? DPI_NATIVE_TYPE_BYTES : t.defaultNativeTypeNum;
     *data = &stmt->current[pos - 1];
     return DPI_SUCCESS;
+}
+
+int dpiRowid_getStringValue(dpiRowid* rowid, const char** value, uint32_t* valueLength) {
+    startCall();
+    *value = rowid->text.constData();
+    *valueLength = static_cast<uint32_t>(rowid->text.size());
+    return DPI_SUCCESS;
+}
+
+void r10double_describeColumnAs(const char* column, const char* declaration) {
+    auto& declared = doubleState().declared;
+    if (!column) {
+        declared.clear();
+        return;
+    }
+    declared.emplace_back(QByteArray(column).toUpper(), QByteArray(declaration));
 }
 
 } // extern "C"

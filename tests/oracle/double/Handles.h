@@ -45,6 +45,11 @@ struct dpiVar : DoubleRef {
     std::vector<QByteArray> bytes;
 };
 
+// A fetched ROWID: its text, valid until the statement's next fetch.
+struct dpiRowid : DoubleRef {
+    QByteArray text;
+};
+
 struct BatchError {
     std::uint32_t row = 0;
     int code = 0;
@@ -65,6 +70,7 @@ struct dpiStmt : DoubleRef {
     // An executed query: its described columns and the rows the server would send.
     bool executed = false;
     std::vector<db::ColumnInfo> columns;
+    std::vector<dpiDataTypeInfo> types; // as Oracle describes the columns
     std::vector<QByteArray> columnNames;
     std::vector<dpiOracleTypeNum> defined; // 0: the column's own type
     std::vector<std::vector<db::Value>> rows;
@@ -73,6 +79,7 @@ struct dpiStmt : DoubleRef {
     bool endSeen = false;      // the server said no rows remain
     std::vector<dpiData> current;
     std::vector<QByteArray> currentBytes;
+    std::vector<dpiRowid> currentRowids;
 
     std::vector<BatchError> batchErrors;
 };
@@ -110,5 +117,7 @@ struct DoubleState {
     // The Oracle Client the double poses as (version and release).
     int clientVersion = kDefaultClientVersion;
     int clientRelease = kDefaultClientRelease;
+    // Result columns (by name, upper case) described as other server types.
+    std::vector<std::pair<QByteArray, QByteArray>> declared;
 };
 DoubleState& doubleState();
