@@ -16,9 +16,14 @@ struct OdpiDouble {
     decltype(&r10double_fetchTrips) fetchTrips = nullptr;
     decltype(&r10double_resetCounts) resetCounts = nullptr;
     decltype(&r10double_dropSessions) dropSessions = nullptr;
+    decltype(&r10double_discardPackageState) discardPackageState = nullptr;
+    decltype(&r10double_uncommittedRows) uncommittedRows = nullptr;
+    decltype(&r10double_rolledBackRows) rolledBackRows = nullptr;
     decltype(&r10double_refuseConnections) refuseConnections = nullptr;
     decltype(&r10double_stallNextCall) stallNextCall = nullptr;
     decltype(&r10double_lastCallTimeout) lastCallTimeout = nullptr;
+    decltype(&r10double_setClientVersion) setClientVersion = nullptr;
+    decltype(&r10double_describeColumnAs) describeColumnAs = nullptr;
 
     // Throws when ODPI-C in this process is not the double.
     static const OdpiDouble& get() {
@@ -39,9 +44,14 @@ private:
         find(d.fetchTrips, "r10double_fetchTrips");
         find(d.resetCounts, "r10double_resetCounts");
         find(d.dropSessions, "r10double_dropSessions");
+        find(d.discardPackageState, "r10double_discardPackageState");
+        find(d.uncommittedRows, "r10double_uncommittedRows");
+        find(d.rolledBackRows, "r10double_rolledBackRows");
         find(d.refuseConnections, "r10double_refuseConnections");
         find(d.stallNextCall, "r10double_stallNextCall");
         find(d.lastCallTimeout, "r10double_lastCallTimeout");
+        find(d.setClientVersion, "r10double_setClientVersion");
+        find(d.describeColumnAs, "r10double_describeColumnAs");
         return d;
     }
 };

@@ -33,6 +33,36 @@ int oracleCode(const QString& message) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+void startCall() {
+    lastCode = 0;
+    lastMessage.clear();
+    lastOffset = 0;
+}
+
+bool connected(const dpiConn* conn, int& rc) {
+    if (!conn->dead)
+        return true;
+    rc = failWith(QStringLiteral("DPI-1010: not connected"));
+    return false;
+}
+
+bool reachServer(dpiConn* conn, int& rc) {
+    if (!connected(conn, rc))
+        return false;
+    if (!conn->dropped)
+        return true;
+    // dpiError__setFromOCI in 4.6: an error that means the session is gone (ORA-03113
+    // here) marks it dead and comes back as one message with code 0.
+    conn->dead = true;
+    rc = failWith(QStringLiteral("DPI-1080: connection was closed by ORA-3113"));
+    return false;
+}
+
+void endServerSession(dpiConn& conn) {
+    doubleState().rolledBackRows += conn.uncommittedRows;
+    conn.uncommittedRows = 0;
+}
+
 int failWith(const QString& message, std::uint32_t offset) {
     lastCode = oracleCode(message);
     lastMessage = message.toUtf8();
@@ -55,14 +85,33 @@ void fillError(dpiErrorInfo* info, int code, const QByteArray& message, std::uin
 
 extern "C" {
 
-int dpiContext_createWithParams(unsigned int majorVersion, unsigned int, dpiContextCreateParams*,
-                                dpiContext** context, dpiErrorInfo* errorInfo) {
-    if (majorVersion != DPI_MAJOR_VERSION) {
-        static const QByteArray text = "DPI-1020: version mismatch";
+int dpiContext_createWithParams(unsigned int majorVersion, unsigned int minorVersion,
+                                dpiContextCreateParams*, dpiContext** context,
+                                dpiErrorInfo* errorInfo) {
+    if (majorVersion != DPI_MAJOR_VERSION || minorVersion > DPI_MINOR_VERSION) {
+        static const QByteArray text =
+            QStringLiteral("DPI-1020: application requires ODPI-C %1 (min %1.%2) but is using a "
+                           "shared library at version %3.%4")
+                .arg(majorVersion)
+                .arg(minorVersion)
+                .arg(DPI_MAJOR_VERSION)
+                .arg(DPI_MINOR_VERSION)
+                .toUtf8();
         fillError(errorInfo, 0, text, 0);
         return DPI_FAILURE;
     }
     *context = new dpiContext;
+    return DPI_SUCCESS;
+}
+
+int dpiContext_getClientVersion(const dpiContext*, dpiVersionInfo* versionInfo) {
+    startCall();
+    const DoubleState& state = doubleState();
+    *versionInfo = dpiVersionInfo{};
+    versionInfo->versionNum = state.clientVersion;
+    versionInfo->releaseNum = state.clientRelease;
+    versionInfo->fullVersionNum =
+        static_cast<uint32_t>(state.clientVersion * 100000000 + state.clientRelease * 1000000);
     return DPI_SUCCESS;
 }
 
@@ -91,6 +140,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
                    const char* password, uint32_t passwordLength, const char* connectString,
                    uint32_t connectStringLength, const dpiCommonCreateParams* commonParams,
                    dpiConnCreateParams*, dpiConn** conn) {
+    startCall();
     DoubleState& state = doubleState();
     if (!state.refusal.isEmpty())
         return failWith(QString::fromUtf8(state.refusal));
@@ -109,6 +159,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
     try {
         auto made = std::make_unique<dpiConn>();
         made->plant = plantdb::PlantDbDriver().connect(params);
+        made->file = path;
         *conn = made.release();
         state.open.push_back(*conn);
     } catch (const std::exception& e) {
@@ -118,7 +169,10 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
 }
 
 int dpiConn_release(dpiConn* conn) {
+    startCall();
     if (--conn->refs == 0) {
+        // Closing the session rolls back what it left uncommitted (ODPI-C's default close).
+        endServerSession(*conn);
         auto& open = doubleState().open;
         open.erase(std::remove(open.begin(), open.end(), conn), open.end());
         delete conn;
@@ -127,13 +181,47 @@ int dpiConn_release(dpiConn* conn) {
 }
 
 int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
+    startCall();
+    int rc = DPI_SUCCESS;
+    if (!connected(conn, rc))
+        return rc;
+    // Call timeouts came with Oracle Client 18.1 (dpiUtils__checkClientVersion).
+    const DoubleState& state = doubleState();
+    if (state.clientVersion < 18 || (state.clientVersion == 18 && state.clientRelease < 1))
+        return failWith(QStringLiteral("DPI-1050: Oracle Client library is at version %1.%2 but "
+                                       "version 18.1 or higher is needed")
+                            .arg(state.clientVersion)
+                            .arg(state.clientRelease));
     conn->callTimeout = value;
     doubleState().lastCallTimeout = value;
     return DPI_SUCCESS;
 }
 
 int dpiConn_getIsHealthy(dpiConn* conn, int* isHealthy) {
-    *isHealthy = conn->healthy ? 1 : 0;
+    startCall();
+    // The server status OCI keeps without a round trip: a network that went silent is still
+    // "normal" until a call finds out.
+    *isHealthy = conn->dead ? 0 : 1;
+    return DPI_SUCCESS;
+}
+
+int dpiConn_commit(dpiConn* conn) {
+    startCall();
+    int rc = DPI_SUCCESS;
+    if (!reachServer(conn, rc))
+        return rc;
+    ++doubleState().executions;
+    conn->uncommittedRows = 0;
+    return DPI_SUCCESS;
+}
+
+int dpiConn_rollback(dpiConn* conn) {
+    startCall();
+    int rc = DPI_SUCCESS;
+    if (!reachServer(conn, rc))
+        return rc;
+    ++doubleState().executions;
+    endServerSession(*conn);
     return DPI_SUCCESS;
 }
 
@@ -149,11 +237,40 @@ void r10double_resetCounts() {
     doubleState().executions = 0;
     doubleState().fetchTrips = 0;
     doubleState().lastCallTimeout = 0;
+    doubleState().rolledBackRows = 0;
+    doubleState().clientVersion = kDefaultClientVersion;
+    doubleState().clientRelease = kDefaultClientRelease;
+    doubleState().declared.clear();
+}
+
+void r10double_setClientVersion(int version, int release) {
+    doubleState().clientVersion = version;
+    doubleState().clientRelease = release;
 }
 
 void r10double_dropSessions() {
     for (dpiConn* c : doubleState().open)
-        c->healthy = false;
+        if (!c->dropped) {
+            c->dropped = true;
+            endServerSession(*c);
+        }
+}
+
+void r10double_discardPackageState() {
+    for (dpiConn* c : doubleState().open)
+        if (!c->dropped && !c->dead)
+            c->packageStateDiscarded = true;
+}
+
+std::uint64_t r10double_uncommittedRows() {
+    std::uint64_t rows = 0;
+    for (const dpiConn* c : doubleState().open)
+        rows += c->uncommittedRows;
+    return rows;
+}
+
+std::uint64_t r10double_rolledBackRows() {
+    return doubleState().rolledBackRows;
 }
 
 void r10double_refuseConnections(const char* message) {

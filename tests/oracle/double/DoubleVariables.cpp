@@ -59,8 +59,10 @@ extern "C" {
 int dpiConn_newVar(dpiConn* conn, dpiOracleTypeNum oracleTypeNum, dpiNativeTypeNum nativeTypeNum,
                    uint32_t maxArraySize, uint32_t size, int, int isArray, dpiObjectType*,
                    dpiVar** var, dpiData** data) {
-    if (!conn->healthy)
-        return failWith(QStringLiteral("ORA-03114: not connected to ORACLE"));
+    startCall();
+    int rc = DPI_SUCCESS;
+    if (!connected(conn, rc))
+        return rc;
     if (!supported(oracleTypeNum, nativeTypeNum))
         return failWith(QStringLiteral("DPI-1014: conversion between Oracle type %1 and native "
                                        "type %2 is not implemented")
@@ -82,12 +84,14 @@ int dpiConn_newVar(dpiConn* conn, dpiOracleTypeNum oracleTypeNum, dpiNativeTypeN
 }
 
 int dpiVar_release(dpiVar* var) {
+    startCall();
     if (--var->refs == 0)
         delete var;
     return DPI_SUCCESS;
 }
 
 int dpiVar_setFromBytes(dpiVar* var, uint32_t pos, const char* value, uint32_t valueLength) {
+    startCall();
     if (var->nativeType != DPI_NATIVE_TYPE_BYTES)
         return failWith(QStringLiteral("DPI-1014: variable does not hold bytes"));
     if (pos >= var->data.size())

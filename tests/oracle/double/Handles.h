@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <dpi.h>
 #include <memory>
+
+class DoubleParser;
 #include <string>
 #include <vector>
 
@@ -21,8 +23,18 @@ struct DoubleRef {
 
 struct dpiConn : DoubleRef {
     std::unique_ptr<db::DriverConnection> plant;
-    bool healthy = true;
+    QString file;                         // the plant database file
+    std::shared_ptr<DoubleParser> parser; // made on the first parse-only execution
+    // The server side is gone (a dropped network, a killed session); the client learns it on
+    // its next round trip, as OCI does.
+    bool dropped = false;
+    // ODPI-C's dead session: found lost on a round trip; every later call is DPI-1010.
+    bool dead = false;
+    // The server discarded the session's package state; its next execution says so.
+    bool packageStateDiscarded = false;
     std::uint32_t callTimeout = 0;
+    // Rows changed since the session's last commit or rollback.
+    std::uint64_t uncommittedRows = 0;
 };
 
 struct dpiVar : DoubleRef {
@@ -31,6 +43,11 @@ struct dpiVar : DoubleRef {
     std::uint32_t size = 0;
     std::vector<dpiData> data;
     std::vector<QByteArray> bytes;
+};
+
+// A fetched ROWID: its text, valid until the statement's next fetch.
+struct dpiRowid : DoubleRef {
+    QByteArray text;
 };
 
 struct BatchError {
@@ -42,8 +59,10 @@ struct BatchError {
 struct dpiStmt : DoubleRef {
     dpiConn* conn = nullptr;
     QString sql;
+    uint16_t type = DPI_STMT_TYPE_UNKNOWN; // DPI_STMT_TYPE_*
     bool query = false;
     std::vector<QByteArray> bindNames; // as the server reports them: upper case, distinct
+    std::uint32_t bindOccurrences = 0; // OCI's bind positions
     std::vector<dpiVar*> bound;        // by bind name, null while unbound
     std::uint32_t fetchArraySize = 100;
     std::uint32_t prefetchRows = 2;
@@ -51,6 +70,7 @@ struct dpiStmt : DoubleRef {
     // An executed query: its described columns and the rows the server would send.
     bool executed = false;
     std::vector<db::ColumnInfo> columns;
+    std::vector<dpiDataTypeInfo> types; // as Oracle describes the columns
     std::vector<QByteArray> columnNames;
     std::vector<dpiOracleTypeNum> defined; // 0: the column's own type
     std::vector<std::vector<db::Value>> rows;
@@ -59,14 +79,31 @@ struct dpiStmt : DoubleRef {
     bool endSeen = false;      // the server said no rows remain
     std::vector<dpiData> current;
     std::vector<QByteArray> currentBytes;
+    std::vector<dpiRowid> currentRowids;
 
     std::vector<BatchError> batchErrors;
 };
 
-// The error of the thread's last failed call, as dpiContext_getError reports it.
+// Every public function starts here: ODPI-C clears the thread's last error at the start of
+// each call, so an error never outlives the next call.
+void startCall();
+// The error of the thread's last failed call, as dpiContext_getError reports it. The code is
+// the ORA number the message starts with, 0 for ODPI-C's own DPI-nnnn texts.
 int failWith(const QString& message, std::uint32_t offset = 0);
 void fillError(dpiErrorInfo* info, int code, const QByteArray& message, std::uint32_t offset);
 int oracleCode(const QString& message);
+
+// ODPI-C's checks before a call on a connection or its statements: DPI-1010 once the
+// session was found dead. True when the call may go on; otherwise rc holds the failure.
+bool connected(const dpiConn* conn, int& rc);
+// A call that reaches the server: on a dropped session it finds the loss, marks the session
+// dead and fails as ODPI-C 4.6 does (DPI-1080, code 0). True when the server answered.
+bool reachServer(dpiConn* conn, int& rc);
+// The server's end of a session (release, drop): what it had not committed is rolled back.
+void endServerSession(dpiConn& conn);
+
+inline constexpr int kDefaultClientVersion = 19;
+inline constexpr int kDefaultClientRelease = 19;
 
 // Counters and switches the control functions read and set.
 struct DoubleState {
@@ -76,5 +113,11 @@ struct DoubleState {
     QByteArray refusal;
     bool stall = false;
     std::uint32_t lastCallTimeout = 0;
+    std::uint64_t rolledBackRows = 0; // uncommitted rows of sessions that ended
+    // The Oracle Client the double poses as (version and release).
+    int clientVersion = kDefaultClientVersion;
+    int clientRelease = kDefaultClientRelease;
+    // Result columns (by name, upper case) described as other server types.
+    std::vector<std::pair<QByteArray, QByteArray>> declared;
 };
 DoubleState& doubleState();
