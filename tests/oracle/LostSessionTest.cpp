@@ -14,7 +14,7 @@ class LostSession : public OracleFixture {};
 
 const QString kCount = QStringLiteral("SELECT COUNT(*) FROM ZERIM_PEC.DESTINO_ABATE");
 
-const QString kLost = QStringLiteral("ORA-03113: end-of-file on communication channel");
+const QString kLost = QStringLiteral("DPI-1080: connection was closed by ORA-3113");
 
 TEST_F(LostSession, TheNextActionConnectsAnew) {
     auto c = connectOracle();

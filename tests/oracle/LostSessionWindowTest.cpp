@@ -38,7 +38,7 @@ TEST_F(LostSessionWindow, TheViewEndsWithTheServersMessageAndTheNextOneReconnect
         ASSERT_EQ(messages.messages().size(), 1u);
         EXPECT_EQ(messages.messages()[0].kind, ui::MessageKind::Error);
         EXPECT_EQ(messages.messages()[0].text,
-                  QStringLiteral("ORA-03113: end-of-file on communication channel."));
+                  QStringLiteral("DPI-1080: connection was closed by ORA-3113."));
         EXPECT_EQ(outputCalls.size(), 1u);
     }
     EXPECT_TRUE(window->isVisible());
@@ -59,7 +59,7 @@ TEST_F(LostSessionWindow, AServerOutOfReachIsSaidAtEveryViewUntilItIsBack) {
     odpi.dropSessions();
     odpi.refuseConnections("ORA-12541: TNS:no listener");
     for (const char* expected :
-         {"ORA-03113: end-of-file on communication channel.", "ORA-12541: TNS:no listener."}) {
+         {"DPI-1080: connection was closed by ORA-3113.", "ORA-12541: TNS:no listener."}) {
         ui::MessageRecorder messages;
         view();
         ASSERT_EQ(messages.messages().size(), 1u);

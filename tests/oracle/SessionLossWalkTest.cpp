@@ -48,10 +48,11 @@ void inflict(Trouble trouble) {
     discard();
 }
 
-// The server's words a user reads for each kind of trouble.
-QRegularExpression reasonOf(Trouble trouble) {
-    return QRegularExpression(trouble == Trouble::DropSession ? QStringLiteral("ORA-0?3113")
-                                                              : QStringLiteral("ORA-04068"));
+// The words a user reads for each kind of trouble, as ODPI-C and the server give them.
+QString reasonOf(Trouble trouble) {
+    return trouble == Trouble::DropSession
+               ? QStringLiteral("DPI-1080: connection was closed by ORA-3113")
+               : QStringLiteral("ORA-04068: existing state of packages has been discarded");
 }
 
 // A PDF with its dates and identifiers blanked: two writings of the same register compare
@@ -107,7 +108,7 @@ protected:
     bool troubleMet(int n) const { return seen_ && *seen_ >= n; }
     int countStatements(const std::function<void()>& run) {
         auto seen = std::make_shared<int>(0);
-        f.connection().onStatement = [seen](const QString& s) { ++*seen; if (qEnvironmentVariableIsSet("WALK_DEBUG")) qInfo("%d %s", *seen, qPrintable(s.left(150).simplified())); };
+        f.connection().onStatement = [seen](const QString&) { ++*seen; };
         run();
         f.connection().onStatement = nullptr;
         return *seen;
@@ -218,8 +219,7 @@ TEST_P(SessionLossWalk, ABatchRenderMeetingTroubleAtAnyStatementWritesNothing) {
         QString error;
         try {
             const batch::RenderResult written = batch::renderToPdf(choices, file);
-            ADD_FAILURE() << at << ": the run wrote a register of " << written.pages
-                          << " pages";
+            ADD_FAILURE() << at << ": the run wrote a register of " << written.pages << " pages";
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }

@@ -84,7 +84,9 @@ class SessionRule : public ::testing::Test {
 protected:
     void SetUp() override {
         connection.setDriver(server);
-        connection.afterConnect = [](db::Connection& c) { c.execute(QStringLiteral("SET UP"), {}); };
+        connection.afterConnect = [](db::Connection& c) {
+            c.execute(QStringLiteral("SET UP"), {});
+        };
         connection.open();
     }
     // A statement's error text, empty when it went through; lost tells whether it came as
