@@ -2,10 +2,31 @@
 
 #include "platform/db/Error.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace oracle {
 
 namespace {
+
 dpiContext* made = nullptr;
+
+// ODPI-C's debug level bit that prints every statement it prepares, SET ROLE ... IDENTIFIED
+// BY with its password among them.
+constexpr long kPrintStatements = 16;
+
+} // namespace
+
+void keepStatementsOutOfOdpiTrace() {
+    const char* level = std::getenv("DPI_DEBUG_LEVEL");
+    if (!level)
+        return;
+    // Read as ODPI-C reads it when its context is first made (strtol, base 10).
+    const long value = std::strtol(level, nullptr, 10);
+    if ((value & kPrintStatements) == 0)
+        return;
+    const std::string kept = std::to_string(value & ~kPrintStatements);
+    setenv("DPI_DEBUG_LEVEL", kept.c_str(), 1);
 }
 
 CallError errorFrom(const dpiErrorInfo& info) {
@@ -40,6 +61,7 @@ QString missingClientMessage(const QString& odpiText) {
 dpiContext* odpiContext() {
     if (made)
         return made;
+    keepStatementsOutOfOdpiTrace();
     dpiContextCreateParams params{};
     params.defaultDriverName = "r10ph";
     params.defaultEncoding = "UTF-8";
