@@ -51,10 +51,10 @@ QString missingClientMessage(const QString& odpiText) {
     return QStringLiteral(
                "O cliente Oracle não foi encontrado nesta estação. Instale o Oracle Instant "
                "Client (pacote \"Basic\" ou \"Basic Light\", 64 bits) e torne a sua pasta "
-               "conhecida: o módulo procura a biblioteca libclntsh.so nas pastas de "
-               "LD_LIBRARY_PATH, nas pastas do ldconfig (/etc/ld.so.conf.d, depois execute "
-               "ldconfig) e nos lugares que o próprio ODPI-C consulta (a pasta da biblioteca "
-               "libodpic e $ORACLE_HOME/lib).\n%1")
+               "conhecida. O ODPI-C procura a biblioteca libclntsh.so nesta ordem: na pasta da "
+               "própria biblioteca libodpic; depois pelo carregador do sistema (as pastas de "
+               "LD_LIBRARY_PATH, as do ldconfig, em /etc/ld.so.conf.d, depois execute "
+               "ldconfig, e /lib e /usr/lib); por fim em $ORACLE_HOME/lib.\n%1")
         .arg(odpiText);
 }
 
