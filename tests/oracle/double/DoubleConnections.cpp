@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -99,6 +100,12 @@ int dpiContext_createWithParams(unsigned int majorVersion, unsigned int minorVer
                 .toUtf8();
         fillError(errorInfo, 0, text, 0);
         return DPI_FAILURE;
+    }
+    // ODPI-C reads its debug level once, when the process makes its first context.
+    DoubleState& state = doubleState();
+    if (state.debugLevel < 0) {
+        const char* level = std::getenv("DPI_DEBUG_LEVEL");
+        state.debugLevel = level ? std::strtol(level, nullptr, 10) : 0;
     }
     *context = new dpiContext;
     return DPI_SUCCESS;
@@ -241,6 +248,10 @@ void r10double_resetCounts() {
     doubleState().clientVersion = kDefaultClientVersion;
     doubleState().clientRelease = kDefaultClientRelease;
     doubleState().declared.clear();
+}
+
+long r10double_debugLevel() {
+    return doubleState().debugLevel;
 }
 
 void r10double_setClientVersion(int version, int release) {

@@ -43,6 +43,9 @@ void r10double_setClientVersion(int version, int release);
 // "ROWID", "FLOAT(n)", "NUMBER", "NUMBER(p)", "NUMBER(p,s)", "TIMESTAMP WITH TIME ZONE"
 // (values "YYYY-MM-DD HH:MM:SS[.f] +HH:MM"), "NCLOB". A null column forgets them all.
 void r10double_describeColumnAs(const char* column, const char* declaration);
+// DPI_DEBUG_LEVEL as the double read it when the process made its first context (ODPI-C
+// reads it then, once); -1 before. With bit 16 set, every prepared statement is printed.
+long r10double_debugLevel();
 // The call timeout (ms) last set on a connection, 0 when none was.
 std::uint32_t r10double_lastCallTimeout();
 // The connect string of a plant database file, in the double's Easy Connect form.

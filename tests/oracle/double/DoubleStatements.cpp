@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -231,6 +232,8 @@ int dpiConn_prepareStmt(dpiConn* conn, int scrollable, const char* sql, uint32_t
         return rc;
     if (scrollable) // ODPI-C has them; the double does not
         return failWith(QStringLiteral("DPI-1013: not supported"));
+    if (doubleState().debugLevel & 16) // DPI_DEBUG_LEVEL_SQL: ODPI-C prints what it prepares
+        std::fprintf(stderr, "ODPI: SQL %.*s\n", static_cast<int>(sqlLength), sql);
     auto s = std::make_unique<dpiStmt>();
     s->conn = conn;
     ++conn->refs;

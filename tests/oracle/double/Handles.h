@@ -117,6 +117,7 @@ struct DoubleState {
     // The Oracle Client the double poses as (version and release).
     int clientVersion = kDefaultClientVersion;
     int clientRelease = kDefaultClientRelease;
+    long debugLevel = -1; // DPI_DEBUG_LEVEL as read at the first context; -1 before
     // Result columns (by name, upper case) described as other server types.
     std::vector<std::pair<QByteArray, QByteArray>> declared;
 };
