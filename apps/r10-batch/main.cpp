@@ -62,26 +62,6 @@ void errorLine(const QString& line) {
     std::fflush(stderr);
 }
 
-QCommandLineOption listPending{
-    QStringLiteral("list-pending"),
-    QStringLiteral("Com --archive: mostra os dias pendentes e a situação da coleta, sem "
-                   "gravar.")};
-QCommandLineOption since{
-    QStringLiteral("since"),
-    QStringLiteral("Com --archive: primeiro dia de abate considerado (padrão: uma semana "
-                   "antes de hoje)."),
-    QStringLiteral("data")};
-QCommandLineOption graceHours{
-    QStringLiteral("grace-hours"),
-    QStringLiteral("Com --archive: horas após o fim do dia seguinte ao abate em que um dia "
-                   "ainda em coleta é arquivado como incompleto (padrão 48)."),
-    QStringLiteral("horas"), QStringLiteral("48")};
-
-QList<QCommandLineOption> all() const {
-    return {archive, listPending, since, graceHours};
-}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {

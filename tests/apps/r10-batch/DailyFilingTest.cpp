@@ -60,13 +60,13 @@ protected:
         return value;
     }
 
-    // The last opening of the last day is still being collected: its end is not known yet.
-    // Returns its production line.
+    // The last opening of the last day on line 1 (company 1's), in a chilling chamber the
+    // register prints, is still being collected: its end is not known yet. Returns the line.
     static qint64 reopenLastOpening() {
         const QString last = QStringLiteral(
             "(SELECT MAX(ID_HISTORICO_ABERTURA_CAMARA) FROM ZERIM_PEC__HISTORICO_ABERTURA_CAMARA "
-            "WHERE DATA_ABATE = (SELECT MAX(DATA_ABATE) FROM "
-            "ZERIM_PEC__HISTORICO_ABERTURA_CAMARA))");
+            "WHERE ID_LINHA_PRODUCAO = 1 AND DATA_ABATE = '2026-12-18 00:00:00' AND ID_CAMARA IN "
+            "(SELECT ID_CAMARA FROM ZERIM_MAT__CAMARA WHERE ATIVO = 1 AND TIPO_CAMARA = 'C'))");
         sql(QStringLiteral("UPDATE ZERIM_PEC__HISTORICO_ABERTURA_CAMARA SET DATA_FIM_COLETA = "
                            "NULL WHERE ID_HISTORICO_ABERTURA_CAMARA = %1")
                 .arg(last));
@@ -158,7 +158,7 @@ TEST_F(DailyFiling, ADayStillBeingCollectedWaitsIsFiledOnceCompleteAndNeverTwice
     // Nothing changed: nothing is filed again.
     r = run({});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_EQ(files(), first);
+    EXPECT_EQ(files().join(QLatin1Char(' ')), first.join(QLatin1Char(' ')));
     EXPECT_EQ(count(r.stdOut, QStringLiteral("Arquivado")), 0) << r.stdOut.toStdString();
 
     // The collection ends: that day is filed, alone.
@@ -166,7 +166,10 @@ TEST_F(DailyFiling, ADayStillBeingCollectedWaitsIsFiledOnceCompleteAndNeverTwice
                        "SET DATA_FIM_COLETA = DATA_INICIO_COLETA WHERE DATA_FIM_COLETA IS NULL"));
     r = run({});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_EQ(files(), QStringList(first) << waitingDay);
+    QStringList expected = first;
+    expected << waitingDay;
+    expected.sort();
+    EXPECT_EQ(files().join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     EXPECT_EQ(count(r.stdOut, QStringLiteral("Arquivado: ")), 1) << r.stdOut.toStdString();
     EXPECT_TRUE(r.stdOut.contains(QStringLiteral("abate de 18/12/2026"))) << r.stdOut.toStdString();
 
