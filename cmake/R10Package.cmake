@@ -54,8 +54,12 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "R10 pH register")
 set(CPACK_PACKAGE_CONTACT ${R10_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "R10 - Registro de pH em Meias Carcaças (report module)")
-# The extended description, as Debian lays it out (lines under 80 columns).
+# The extended description, as Debian lays it out (lines under 80 columns). CPack writes it
+# into its configuration unquoted: it holds no ';' (a list separator there) and no '"'.
 file(READ ${CMAKE_SOURCE_DIR}/packaging/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+if(CPACK_DEBIAN_PACKAGE_DESCRIPTION MATCHES "[;\"]")
+  message(FATAL_ERROR "packaging/description must not hold ';' or '\"'")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -64,10 +68,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Stripped programs and module; their debug symbols in r10ph-dbgsym (a .ddeb beside it).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # Loaded at run time, not linked: the fonts the register is laid out in, the offscreen
-# platform the batch renderer draws on, and Qt's Portuguese texts. adduser and
-# init-system-helpers for the maintainer scripts (the plant's account, the timer's link).
+# platform the batch renderer draws on, and Qt's Portuguese texts; adduser for the
+# maintainer scripts (the plant's account; deb-systemd-helper is essential).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, init-system-helpers, fonts-liberation, qt6-qpa-plugins, qt6-translations-l10n")
+    "adduser, fonts-liberation, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # The settings file is the administrator's once installed: an upgrade keeps their edits.
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/conffiles "/etc/r10ph/r10ph.conf\n")

@@ -44,9 +44,13 @@ QString advice(const QString& text, const ConnectionSource& source) {
             "Verifique a função e a senha da função (RoleName e RolePassword no grupo "
             "[session]) no arquivo de configurações: $R10_CONFIG, ~/.config/r10ph/r10ph.conf "
             "ou /etc/r10ph/r10ph.conf.");
-    if (text.contains(QStringLiteral("arquivo de configurações")))
-        return QStringLiteral("Verifique o arquivo de configurações: legível só pelo dono "
-                              "(chmod 600) ou, o da planta, root:r10ph com chmod 640.");
+    if (text.contains(QStringLiteral("arquivo de configurações")) ||
+        text.contains(QStringLiteral("r10ph.conf")))
+        return QStringLiteral(
+            "Verifique o arquivo de configurações ($R10_CONFIG, ~/.config/r10ph/r10ph.conf ou "
+            "/etc/r10ph/r10ph.conf): a senha da função em RolePassword no grupo [session], o "
+            "arquivo legível só pelo dono (chmod 600) ou, o da instalação, root:r10ph com chmod "
+            "640 e este usuário no grupo r10ph.");
     if (hasCode(text, {QStringLiteral("ORA-12154"), QStringLiteral("ORA-12514"),
                        QStringLiteral("ORA-12541"), QStringLiteral("ORA-12545"),
                        QStringLiteral("ORA-12170"), QStringLiteral("ORA-12543")})) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <cmath>
 #include <cstdio>
@@ -108,7 +109,10 @@ int main(int argc, char** argv) {
 
     r10host::ModuleLoader module;
     QString error;
-    if (!module.load(parser.value(moduleOption), QString::fromLocal8Bit(argv[0]), &error))
+    // The program's own file, not argv[0]: started through PATH that is a bare name.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!module.load(parser.value(moduleOption),
+                     program.isEmpty() ? QString::fromLocal8Bit(argv[0]) : program, &error))
         return fail(error);
 
     if (auto message = module.DBSyncXE(0, 0, block.constData())) {

@@ -53,10 +53,13 @@ if dpkg-deb --field "$deb" Description | grep -q ';'; then
 fi
 
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
-status=0
-lintian --fail-on error,warning --show-overrides "$deb" >"$build/lintian.txt" 2>&1 || status=$?
+# Overridden verdicts are shown (O:) with their reasons; only E: and W: lines fail.
+lintian --fail-on none --show-overrides --display-info "$deb" >"$build/lintian.txt" 2>&1 ||
+  fail "lintian could not check the package: $(cat "$build/lintian.txt")"
 cat "$build/lintian.txt"
-[ "$status" = 0 ] || fail "lintian found errors or warnings not overridden (see above, $build/lintian.txt)"
+if grep -Eq '^(E|W): ' "$build/lintian.txt"; then
+  fail "lintian found errors or warnings not overridden (see above, $build/lintian.txt)"
+fi
 
 dpkg -i "$deb"
 installed=1

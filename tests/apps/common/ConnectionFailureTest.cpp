@@ -39,7 +39,10 @@ TEST(ConnectionFailure, SaysWhatToCheckThenTheServersOwnText) {
         {"settings others may read", plant,
          "O arquivo de configurações /etc/r10ph/r10ph.conf guarda uma senha e outros usuários "
          "podem lê-lo",
-         "root:r10ph com chmod 640"},
+         "root:r10ph com chmod 640 e este usuário no grupo r10ph"},
+        {"no role password", plant,
+         "A senha do papel ZERIM_USER não está configurada (R10_ROLE_PASSWORD ou r10ph.conf).",
+         "a senha da função em RolePassword no grupo [session]"},
         {"anything else", oracle, "ORA-03113: end-of-file on communication channel",
          "Verifique o bloco de conexão /etc/r10ph/block (SERVER NAME, USER NAME e PASSWORD)"},
     };
