@@ -11,6 +11,7 @@
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
+#include "platform/ui/Translations.h"
 #include "session/CoreDumps.h"
 #include "session/TGlobal_Library.h"
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("r10-batch"));
+    // Our own program: Qt's texts (the option parser's errors among them) in Portuguese.
+    ui::installQtTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -258,6 +258,11 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
     const QStringList to{QStringLiteral("--out"), out};
     const Case cases[] = {
         {"no output file", day, {}, batch::kBadChoice, "--out ARQUIVO"},
+        {"unknown option",
+         day + QStringList{QStringLiteral("--bogus")} + to,
+         {},
+         batch::kBadChoice,
+         "Opção desconhecida 'bogus'"},
         {"bad date",
          QStringList{QStringLiteral("--date"), QStringLiteral("31/02/2026")} + to,
          {},
