@@ -18,38 +18,26 @@ const QString kClock = QStringLiteral("2026-12-20T06:30:00");
 
 class DailyFiling : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        plant_ = new QTemporaryDir;
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
         plantdb::DemoOptions demo;
         demo.lastDay = QDate(2026, 12, 18);
         demo.days = 3;
         demo.animalsPerDay = 40;
         demo.chambers = 3;
-        demoDb_ = new plantdb::DemoDatabase(plantdb::createDemoDatabase(
-            plant_->filePath(QStringLiteral("planta.db")), demo, false, 1000));
-    }
-    static void TearDownTestSuite() {
-        delete demoDb_;
-        delete plant_;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        demoDb_ = plantdb::createDemoDatabase(dir.filePath(QStringLiteral("planta.db")), demo,
+                                              false, 1000);
         folder = dir.filePath(QStringLiteral("registros"));
         ASSERT_TRUE(QDir().mkpath(folder));
-        // Every test starts from the demo's own collection times.
-        sql(QStringLiteral(
-            "UPDATE ZERIM_PEC__HISTORICO_ABERTURA_CAMARA "
-            "SET DATA_FIM_COLETA = DATA_INICIO_COLETA WHERE DATA_FIM_COLETA IS NULL"));
     }
 
-    static void sql(const QString& statement) {
-        plantdb::PlantDatabase::open(demoDb_->path, 1000).exec(statement);
+    void sql(const QString& statement) {
+        plantdb::PlantDatabase::open(demoDb_.path, 1000).exec(statement);
     }
 
     // One integer the plant answers.
-    static qint64 number(const QString& query) {
-        auto db = plantdb::PlantDatabase::open(demoDb_->path, 1000);
+    qint64 number(const QString& query) {
+        auto db = plantdb::PlantDatabase::open(demoDb_.path, 1000);
         sqlite3_stmt* stmt = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db.handle(), query.toUtf8().constData(), -1, &stmt, nullptr),
                   SQLITE_OK);
@@ -62,7 +50,7 @@ protected:
 
     // The last opening of the last day on line 1 (company 1's), in a chilling chamber the
     // register prints, is still being collected: its end is not known yet. Returns the line.
-    static qint64 reopenLastOpening() {
+    qint64 reopenLastOpening() {
         const QString last = QStringLiteral(
             "(SELECT MAX(ID_HISTORICO_ABERTURA_CAMARA) FROM ZERIM_PEC__HISTORICO_ABERTURA_CAMARA "
             "WHERE ID_LINHA_PRODUCAO = 1 AND DATA_ABATE = '2026-12-18 00:00:00' AND ID_CAMARA IN "
@@ -86,13 +74,13 @@ protected:
         QFile f(block);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("SERVER NAME=%1?clock=%2\nUSER NAME=%3\nPASSWORD=%4\n")
-                    .arg(demoDb_->uri, kClock, demoDb_->userName, demoDb_->userPassword)
+                    .arg(demoDb_.uri, kClock, demoDb_.userName, demoDb_.userPassword)
                     .toUtf8());
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("R10_ROLE_PASSWORD"), demoDb_->rolePassword);
+        env.insert(QStringLiteral("R10_ROLE_PASSWORD"), demoDb_.rolePassword);
         env.insert(QStringLiteral("R10_CONFIG"), dir.filePath(QStringLiteral("none.conf")));
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("R10_BINARY_DIR") +
@@ -119,14 +107,10 @@ protected:
         return static_cast<int>(text.count(what));
     }
 
-    static QTemporaryDir* plant_;
-    static plantdb::DemoDatabase* demoDb_;
     QTemporaryDir dir;
+    plantdb::DemoDatabase demoDb_;
     QString folder;
 };
-
-QTemporaryDir* DailyFiling::plant_ = nullptr;
-plantdb::DemoDatabase* DailyFiling::demoDb_ = nullptr;
 
 TEST_F(DailyFiling, ADayStillBeingCollectedWaitsIsFiledOnceCompleteAndNeverTwice) {
     const qint64 line = reopenLastOpening();
@@ -209,6 +193,30 @@ TEST_F(DailyFiling, AfterTheGracePeriodTheDayIsFiledAsIncompleteOnce) {
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
     EXPECT_FALSE(files().contains(QStringLiteral("R10-%1-2026-12-18.pdf").arg(line)));
     EXPECT_EQ(count(r.stdOut, QStringLiteral("Arquivado")), 0) << r.stdOut.toStdString();
+}
+
+TEST_F(DailyFiling, ADayThatPrintsNothingIsAFailureNotAFiling) {
+    // Line 1's half carcasses of the 16th go to a destination the plant does not have: the
+    // day has readings, but its register would print no chamber opening.
+    sql(QStringLiteral(
+        "UPDATE ZERIM_PEC__REGISTRO_ABATE SET PROCEDENCIA_PH = 99999 WHERE ID_REGISTRO_ABATE IN "
+        "(SELECT HI.ID_REGISTRO_ABATE FROM ZERIM_PEC__HISTORICO_ABERTURA_CAMARA_ITEM HI, "
+        "ZERIM_PEC__HISTORICO_ABERTURA_CAMARA H WHERE HI.ID_HISTORICO_ABERTURA_CAMARA = "
+        "H.ID_HISTORICO_ABERTURA_CAMARA AND H.ID_LINHA_PRODUCAO = 1 AND H.DATA_ABATE = "
+        "'2026-12-16 00:00:00')"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const Run r = run({});
+        EXPECT_EQ(r.exitCode, 1) << r.stdOut.toStdString();
+        EXPECT_TRUE(r.stdErr.contains(QStringLiteral("Falha ao arquivar linha 1 (")))
+            << r.stdErr.toStdString();
+        EXPECT_TRUE(r.stdErr.contains(QStringLiteral("abate de 16/12/2026: Nenhuma leitura")))
+            << r.stdErr.toStdString();
+        EXPECT_TRUE(r.stdOut.contains(QStringLiteral(" 1 falha(s)."))) << r.stdOut.toStdString();
+        EXPECT_FALSE(files().join(QLatin1Char(' ')).contains(QStringLiteral("R10-1-2026-12-16")));
+    }
+    // The other days and lines were filed all the same, once.
+    EXPECT_TRUE(files().contains(QStringLiteral("R10-1-2026-12-17.pdf")));
 }
 
 TEST_F(DailyFiling, OptionsThatDoNotFitAreRefused) {
