@@ -141,6 +141,9 @@ register=$(ls /var/lib/r10ph/registros/R10-*.pdf | head -n 1)
 run_service >"$work/second.log" || fail "the second run failed"
 grep -q '^Arquivado' "$work/second.log" && fail "the second run filed again: $(cat "$work/second.log")"
 [ "$(ls /var/lib/r10ph/registros/R10-*.pdf | wc -l)" = "$filed" ] || fail "the second run wrote files"
+# The admin's view of what is pending runs as the service's user and finds nothing left.
+r10ph-arquivamento estado >"$work/estado.log" 2>&1 || fail "estado failed: $(cat "$work/estado.log")"
+grep -q 'aguardando\|a arquivar' "$work/estado.log" && fail "estado lists days already filed"
 
 # An inspector of the group reads the settings, the block and the registers, and renders
 # the register with the plant's settings and block, as the desktop entry's r10-host would
