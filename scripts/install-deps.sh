@@ -25,4 +25,5 @@ $SUDO apt-get install -y --no-install-recommends \
   poppler-utils xvfb xauth unzip \
   libxlsxwriter-dev zlib1g-dev pkg-config \
   libqt6printsupport6 libqt6test6 qt6-qpa-plugins \
-  qt6-translations-l10n
+  qt6-translations-l10n \
+  lintian
