@@ -128,24 +128,23 @@ db::Value number(const db::ColumnInfo& column, std::int64_t i) {
 }
 
 db::Value text(const db::ColumnInfo& column, const dpiBytes& b) {
-    const QByteArray bytes(b.ptr, static_cast<qsizetype>(b.length));
+    const auto length = static_cast<qsizetype>(b.length);
     switch (column.sourceType) {
     case db::SourceType::Blob:
-        return db::Value::fromBytes(bytes);
+        return db::Value::fromBytes(QByteArray(b.ptr, length));
     case db::SourceType::WideString:
-        return db::Value::fromString(QString::fromUtf8(bytes));
+        return db::Value::fromString(QString::fromUtf8(b.ptr, length));
     case db::SourceType::BCD:
     case db::SourceType::FmtBCD:
-    case db::SourceType::Double: {
+    case db::SourceType::Double:
         // Numbers asked for as text (beyond a double's digits) keep their decimal value.
-        if (const auto decimal = parseNumberText(bytes))
-            return numberValue(*decimal);
+        if (const auto value = numberTextValue(b.ptr, b.length))
+            return *value;
         break;
-    }
     default:
         break;
     }
-    return db::Value::fromAnsiString(QString::fromUtf8(bytes));
+    return db::Value::fromAnsiString(QString::fromUtf8(b.ptr, length));
 }
 
 // A TIMESTAMP WITH TIME ZONE comes with its own zone's wall time and offset; the session's

@@ -1,6 +1,7 @@
 #include "oracle/ExactNumber.h"
 
 #include <QString>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -81,6 +82,21 @@ db::Value numberValue(const numtext::Decimal& d) {
             return db::Value::fromInt64(i);
     }
     return db::Value::fromAnsiString(text);
+}
+
+std::optional<db::Value> numberTextValue(const char* text, std::size_t length) {
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        digits += (text[i] >= '0' && text[i] <= '9') ? 1 : 0;
+    if (digits > 0 && digits <= static_cast<std::size_t>(kDoubleDigits)) {
+        double d = 0;
+        const auto [end, ec] = std::from_chars(text, text + length, d);
+        if (ec == std::errc() && end == text + length)
+            return db::Value::fromDouble(d);
+    }
+    if (const auto decimal = parseNumberText(QByteArray::fromRawData(text, qsizetype(length))))
+        return numberValue(*decimal);
+    return std::nullopt;
 }
 
 } // namespace oracle

@@ -27,4 +27,8 @@ std::optional<numtext::Decimal> parseNumberText(const QByteArray& text);
 // its exact decimal text.
 db::Value numberValue(const numtext::Decimal& number);
 
+// The value of ODPI-C's text of a number (as numberValue gives it); nothing when the text is
+// no number. Most values have few digits and are read straight into a double.
+std::optional<db::Value> numberTextValue(const char* text, std::size_t length);
+
 } // namespace oracle

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,10 +35,30 @@ int oracleCode(const QString& message) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-void startCall() {
+namespace {
+// Calls nest (a statement's release releases its connection): only the outer one is timed.
+thread_local int callDepth = 0;
+
+std::int64_t now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+CallScope::CallScope() : start_(0), outer_(callDepth++ == 0) {
+    if (!outer_)
+        return;
     lastCode = 0;
     lastMessage.clear();
     lastOffset = 0;
+    start_ = now();
+}
+
+CallScope::~CallScope() {
+    --callDepth;
+    if (outer_)
+        doubleState().nanosInside += static_cast<std::uint64_t>(now() - start_);
 }
 
 bool connected(const dpiConn* conn, int& rc) {
@@ -112,7 +133,7 @@ int dpiContext_createWithParams(unsigned int majorVersion, unsigned int minorVer
 }
 
 int dpiContext_getClientVersion(const dpiContext*, dpiVersionInfo* versionInfo) {
-    startCall();
+    const CallScope call;
     const DoubleState& state = doubleState();
     *versionInfo = dpiVersionInfo{};
     versionInfo->versionNum = state.clientVersion;
@@ -147,7 +168,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
                    const char* password, uint32_t passwordLength, const char* connectString,
                    uint32_t connectStringLength, const dpiCommonCreateParams* commonParams,
                    dpiConnCreateParams*, dpiConn** conn) {
-    startCall();
+    const CallScope call;
     DoubleState& state = doubleState();
     if (!state.refusal.isEmpty())
         return failWith(QString::fromUtf8(state.refusal));
@@ -176,7 +197,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
 }
 
 int dpiConn_release(dpiConn* conn) {
-    startCall();
+    const CallScope call;
     if (--conn->refs == 0) {
         // Closing the session rolls back what it left uncommitted (ODPI-C's default close).
         endServerSession(*conn);
@@ -188,7 +209,7 @@ int dpiConn_release(dpiConn* conn) {
 }
 
 int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
         return rc;
@@ -205,7 +226,7 @@ int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
 }
 
 int dpiConn_getIsHealthy(dpiConn* conn, int* isHealthy) {
-    startCall();
+    const CallScope call;
     // The server status OCI keeps without a round trip: a network that went silent is still
     // "normal" until a call finds out.
     *isHealthy = conn->dead ? 0 : 1;
@@ -213,7 +234,7 @@ int dpiConn_getIsHealthy(dpiConn* conn, int* isHealthy) {
 }
 
 int dpiConn_commit(dpiConn* conn) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!reachServer(conn, rc))
         return rc;
@@ -223,7 +244,7 @@ int dpiConn_commit(dpiConn* conn) {
 }
 
 int dpiConn_rollback(dpiConn* conn) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!reachServer(conn, rc))
         return rc;
@@ -245,9 +266,14 @@ void r10double_resetCounts() {
     doubleState().fetchTrips = 0;
     doubleState().lastCallTimeout = 0;
     doubleState().rolledBackRows = 0;
+    doubleState().nanosInside = 0;
     doubleState().clientVersion = kDefaultClientVersion;
     doubleState().clientRelease = kDefaultClientRelease;
     doubleState().declared.clear();
+}
+
+std::uint64_t r10double_nanosInside() {
+    return doubleState().nanosInside;
 }
 
 long r10double_debugLevel() {

@@ -9,11 +9,15 @@
 extern "C" {
 // Round trips the server would have seen since the last reset: executions (single or array,
 // commits and rollbacks among them) and fetches that had to go back for more rows. The reset
-// clears the last call timeout, the rolled back rows, the client version and the columns
+// clears the last call timeout, the rolled back rows, the time inside, the client version
+// and the columns
 // described as other types too.
 std::uint64_t r10double_executions();
 std::uint64_t r10double_fetchTrips();
 void r10double_resetCounts();
+// Nanoseconds spent inside the double's dpi* functions since the last reset: the server
+// stand-in's share of a run (the embedded server's work and the double's own copying).
+std::uint64_t r10double_nanosInside();
 // Every open session ends as a dropped network ends it, and the server rolls back what each
 // had not committed. The client learns it as ODPI-C 4.6 does: the next call that reaches the
 // server (an execution, a fetch that needs more rows, a commit) fails with "DPI-1080:

@@ -226,7 +226,7 @@ extern "C" {
 
 int dpiConn_prepareStmt(dpiConn* conn, int scrollable, const char* sql, uint32_t sqlLength,
                         const char*, uint32_t, dpiStmt** stmt) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
         return rc;
@@ -252,7 +252,7 @@ int dpiConn_prepareStmt(dpiConn* conn, int scrollable, const char* sql, uint32_t
 }
 
 int dpiStmt_release(dpiStmt* stmt) {
-    startCall();
+    const CallScope call;
     if (--stmt->refs == 0) {
         for (dpiVar* v : stmt->bound)
             if (v)
@@ -264,7 +264,7 @@ int dpiStmt_release(dpiStmt* stmt) {
 }
 
 int dpiStmt_getInfo(dpiStmt* stmt, dpiStmtInfo* info) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -281,7 +281,7 @@ int dpiStmt_getInfo(dpiStmt* stmt, dpiStmtInfo* info) {
 // OCI's bind count: every placeholder in the text, a name used twice counted twice (the
 // names themselves come once each from dpiStmt_getBindNames).
 int dpiStmt_getBindCount(dpiStmt* stmt, uint32_t* count) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -291,7 +291,7 @@ int dpiStmt_getBindCount(dpiStmt* stmt, uint32_t* count) {
 
 int dpiStmt_getBindNames(dpiStmt* stmt, uint32_t* numBindNames, const char** bindNames,
                          uint32_t* bindNameLengths) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -307,7 +307,7 @@ int dpiStmt_getBindNames(dpiStmt* stmt, uint32_t* numBindNames, const char** bin
 }
 
 int dpiStmt_bindByName(dpiStmt* stmt, const char* name, uint32_t nameLength, dpiVar* var) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -328,7 +328,7 @@ int dpiStmt_bindByName(dpiStmt* stmt, const char* name, uint32_t nameLength, dpi
 }
 
 int dpiStmt_setFetchArraySize(dpiStmt* stmt, uint32_t arraySize) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -337,7 +337,7 @@ int dpiStmt_setFetchArraySize(dpiStmt* stmt, uint32_t arraySize) {
 }
 
 int dpiStmt_setPrefetchRows(dpiStmt* stmt, uint32_t numRows) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -346,7 +346,7 @@ int dpiStmt_setPrefetchRows(dpiStmt* stmt, uint32_t numRows) {
 }
 
 int dpiStmt_execute(dpiStmt* stmt, dpiExecMode mode, uint32_t* numQueryColumns) {
-    startCall();
+    const CallScope call;
     dpiConn* conn = stmt->conn;
     forget(*stmt);
     int rc = DPI_SUCCESS;
@@ -404,7 +404,7 @@ int dpiStmt_execute(dpiStmt* stmt, dpiExecMode mode, uint32_t* numQueryColumns) 
 }
 
 int dpiStmt_executeMany(dpiStmt* stmt, dpiExecMode mode, uint32_t numIters) {
-    startCall();
+    const CallScope call;
     dpiConn* conn = stmt->conn;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
@@ -459,7 +459,7 @@ int dpiStmt_executeMany(dpiStmt* stmt, dpiExecMode mode, uint32_t numIters) {
 }
 
 int dpiStmt_getBatchErrorCount(dpiStmt* stmt, uint32_t* count) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -468,7 +468,7 @@ int dpiStmt_getBatchErrorCount(dpiStmt* stmt, uint32_t* count) {
 }
 
 int dpiStmt_getBatchErrors(dpiStmt* stmt, uint32_t numErrors, dpiErrorInfo* errors) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -484,7 +484,7 @@ int dpiStmt_getBatchErrors(dpiStmt* stmt, uint32_t numErrors, dpiErrorInfo* erro
 }
 
 int dpiStmt_getQueryInfo(dpiStmt* stmt, uint32_t pos, dpiQueryInfo* info) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -500,7 +500,7 @@ int dpiStmt_getQueryInfo(dpiStmt* stmt, uint32_t pos, dpiQueryInfo* info) {
 
 int dpiStmt_defineValue(dpiStmt* stmt, uint32_t pos, dpiOracleTypeNum oracleTypeNum,
                         dpiNativeTypeNum nativeTypeNum, uint32_t, int, dpiObjectType*) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -516,7 +516,7 @@ int dpiStmt_defineValue(dpiStmt* stmt, uint32_t pos, dpiOracleTypeNum oracleType
 }
 
 int dpiStmt_fetch(dpiStmt* stmt, int* found, uint32_t* bufferRowIndex) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -555,7 +555,7 @@ int dpiStmt_fetch(dpiStmt* stmt, int* found, uint32_t* bufferRowIndex) {
 
 int dpiStmt_getQueryValue(dpiStmt* stmt, uint32_t pos, dpiNativeTypeNum* nativeTypeNum,
                           dpiData** data) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -569,7 +569,7 @@ int dpiStmt_getQueryValue(dpiStmt* stmt, uint32_t pos, dpiNativeTypeNum* nativeT
 }
 
 int dpiRowid_getStringValue(dpiRowid* rowid, const char** value, uint32_t* valueLength) {
-    startCall();
+    const CallScope call;
     *value = rowid->text.constData();
     *valueLength = static_cast<uint32_t>(rowid->text.size());
     return DPI_SUCCESS;
