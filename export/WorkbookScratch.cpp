@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -31,8 +32,16 @@ QString folderRefusal(const QString& folder) {
         return errno == EOPNOTSUPP || errno == EISDIR ? QString() : ui::systemErrorReason(errno);
     const QByteArray probe(256 * 1024, '\0');
     int error = 0;
-    if (::write(fd, probe.constData(), static_cast<size_t>(probe.size())) != probe.size())
-        error = errno ? errno : ENOSPC;
+    // A folder nearly full takes part of a write; the rest then fails with the reason.
+    for (qsizetype done = 0; done < probe.size();) {
+        const ssize_t wrote =
+            ::write(fd, probe.constData() + done, static_cast<size_t>(probe.size() - done));
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += wrote;
+    }
     ::close(fd);
     return error ? ui::systemErrorReason(error) : QString();
 }
@@ -88,9 +97,30 @@ void WorkbookScratch::failed(const QString& libraryReason) const {
 }
 
 void WorkbookScratch::refused(int errorNumber) const {
-    if (errorNumber == 0)
-        failed(QStringLiteral("a gravação falhou"));
-    throw rpt::Error(scratchMessage(folder_, ui::systemErrorReason(errorNumber)));
+    // A stream that failed once keeps its error flag but not the system's reason; the folder,
+    // still holding the scratch files, says it again.
+    const QString refusal = folderRefusal(folder_);
+    if (!refusal.isEmpty())
+        throw rpt::Error(scratchMessage(folder_, refusal));
+    throw rpt::Error(scratchMessage(folder_, errorNumber ? ui::systemErrorReason(errorNumber)
+                                                         : QStringLiteral("a gravação falhou")));
 }
 
 } // namespace exporting
+
+// The workbook library makes its scratch files through lxw_tmpfile(), which gives each one a
+// name in the temporary folder and removes the name a moment later: a process killed in
+// that moment leaves the file behind. This definition takes the library's place (the
+// dynamic linker binds the library's calls to the first definition it finds, which is the
+// program's or the module's own), so its scratch files never have a name. Its contract is
+// the library's: a stream open for update, or null when none can be made.
+extern "C" __attribute__((visibility("default"))) FILE* lxw_tmpfile(char* tmpdir) {
+    const char* folder = tmpdir && *tmpdir ? tmpdir : P_tmpdir;
+    const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "w+b");
+    if (!file)
+        ::close(fd);
+    return file;
+}
