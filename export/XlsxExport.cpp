@@ -48,6 +48,10 @@ struct Formats {
         data = workbook_add_format(book);
         format_set_num_format(data, "dd/mm/yyyy");
         format_set_align(data, LXW_ALIGN_LEFT);
+        // Numbers among the header blocks' values start where their texts start.
+        aEsquerda = workbook_add_format(book);
+        format_set_num_format(aEsquerda, "General");
+        format_set_align(aEsquerda, LXW_ALIGN_LEFT);
         dataHora = workbook_add_format(book);
         format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
         format_set_align(dataHora, LXW_ALIGN_LEFT);
@@ -72,6 +76,7 @@ struct Formats {
     lxw_format* negrito;
     lxw_format* cabecalho;
     lxw_format* data;
+    lxw_format* aEsquerda;
     lxw_format* dataHora;
     lxw_format* texto[2];
     lxw_format* numero[2];
@@ -157,7 +162,7 @@ public:
     void labelled(const std::vector<LabelledValue>& items, lxw_col_t valueColumn) {
         for (const LabelledValue& item : items) {
             text(0, item.label, f_.negrito, true);
-            value(valueColumn, item.value, nullptr, nullptr, true);
+            value(valueColumn, item.value, f_.aEsquerda, nullptr, true);
             nextRow();
         }
     }
@@ -339,7 +344,7 @@ void writeOpening(lxw_worksheet* sheet, const Formats& f, const RegisterExtract&
     w.labelled(opening.header, valueColumn);
     w.text(0, lotsLabel, f.negrito, true);
     for (size_t i = 0; i < opening.lotes.size(); ++i)
-        w.value(static_cast<lxw_col_t>(valueColumn + i), opening.lotes[i], nullptr, nullptr);
+        w.value(static_cast<lxw_col_t>(valueColumn + i), opening.lotes[i], f.aEsquerda, nullptr);
     w.nextRow();
 
     w.fitColumns();
