@@ -8,6 +8,7 @@
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
+#include "platform/ui/Translations.h"
 #include "session/CoreDumps.h"
 #include "session/TGlobal_Library.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("r10-batch"));
+    // The program's own application object: the module's language for Qt's texts too.
+    ui::installQtTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
