@@ -5,6 +5,7 @@
 #include "apps/r10-host/FailureNotice.h"
 #include "apps/r10-host/ModuleLoader.h"
 #include "host/ConnectionBlock.h"
+#include "platform/ui/Translations.h"
 #include "session/CoreDumps.h"
 
 #include <QApplication>
@@ -104,8 +105,12 @@ int main(int argc, char** argv) {
     // In non-modal mode the host owns the event loop that serves the module's windows, so
     // its application object exists first and the module reuses it.
     std::unique_ptr<QApplication> app;
-    if (!modal)
+    if (!modal) {
         app = std::make_unique<QApplication>(argc, argv);
+        // The module leaves a host's application object as it is: this program wants Qt's
+        // own texts of the module's windows in Portuguese, as in modal mode.
+        ui::installQtTranslations(*app);
+    }
 
     r10host::ModuleLoader module;
     QString error;
