@@ -291,8 +291,11 @@ qsizetype fittingLength(const QString& pasted, const std::function<int(const QSt
         // Usually one character too many; halving keeps odd texts from costing more.
         qsizetype good = 0, bad = length;
         while (bad - good > 1) {
-            const qsizetype middle = boundary(good + (bad - good) / 2);
+            qsizetype middle = boundary(good + (bad - good) / 2);
+            // Halfway falls inside the character right after `good`: try that one whole.
             if (middle <= good)
+                middle = boundary(good + 1) == good ? good + 2 : good + 1;
+            if (middle >= bad)
                 break;
             (fits(middle) ? good : bad) = middle;
         }
