@@ -51,15 +51,17 @@ trap 'rm -rf "$runtime"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime"
 export LSAN_OPTIONS="suppressions=$root/cmake/lsan.supp:print_suppressions=0"
 
-# The flags a target needs whatever the run: the dialect's statements are longer than the
-# other targets' inputs, and its dictionary; a numeric edit holds a few dozen characters,
-# so a thousand commands reach any state it can be in.
+# The flags a target needs whatever the run (one a line): the dialect's statements are
+# longer than the other targets' inputs, and its dictionary; a numeric edit holds a few
+# dozen characters, so a thousand commands reach any state it can be in.
 target_flags() {
   local t=$1
   case $t in
   numedit) echo -max_len=1024 ;;
   dialect)
+    # The length limit at once, not grown slowly from the longest seed.
     echo -max_len=65536
+    echo -len_control=0
     [[ " ${extra[*]-} " == *" -dict="* ]] || echo "-dict=$root/fuzz/dialect.dict"
     ;;
   *) echo -max_len=8192 ;;
@@ -96,7 +98,7 @@ for t in "${run[@]}"; do
     find "$kept" -maxdepth 1 -type f -delete
     cp "$merged"/* "$kept"/ 2>/dev/null || true
     rm -rf "$merged"
-    echo "fuzz/corpus/$t: $(ls "$kept" | wc -l) inputs, $(du -sk "$kept" | cut -f1) KB"
+    echo "fuzz/corpus/$t: $(find "$kept" -type f | wc -l) inputs, $(cat "$kept"/* | wc -c) bytes"
     continue
   fi
   echo "== fuzz_$t for ${seconds}s"
