@@ -33,6 +33,11 @@ namespace {
 // QLineEdit keeps this many pixels between its contents rectangle and the text.
 constexpr int lineEditMargin = 2;
 
+constexpr char16_t ctrlC = 3;
+constexpr char16_t backspaceKey = 8;
+constexpr char16_t ctrlV = 22;
+constexpr char16_t ctrlX = 24;
+
 QString format(long double value, int decimals, QChar decimal, QChar thousand) {
     decimals = std::clamp(decimals, 0, 255);
     if (!std::isfinite(value))
@@ -125,6 +130,186 @@ int textLeft(TextAlignment alignment, const QRect& rect, int textWidth, int marg
     return left + margin;
 }
 
+void TypingRules::refuse(QChar& key) {
+    box_.beep();
+    key = QChar();
+}
+
+int TypingRules::selStart() const {
+    return box_.hasSelectedText() ? box_.selectionStart() : box_.cursorPosition();
+}
+
+bool TypingRules::wholeTextSelected() const {
+    return box_.selectedLength() == box_.text().size();
+}
+
+long double TypingRules::value() const {
+    return textToValue(box_.text(), separators_);
+}
+
+void TypingRules::FilterKey(QChar& Key) {
+    const QChar decimal = separators_.decimal;
+    if (Key == QLatin1Char(',') || Key == QLatin1Char('.'))
+        Key = decimal;
+    const char16_t code = Key.unicode();
+    // The regional separator is accepted whatever it is, not only a comma or a dot.
+    const bool allowed = code == ctrlC || code == backspaceKey || code == ctrlV || code == ctrlX ||
+                         Key == QLatin1Char(',') || Key == QLatin1Char('-') ||
+                         Key == QLatin1Char('.') || Key == decimal ||
+                         (code >= u'0' && code <= u'9');
+    if (!allowed) {
+        refuse(Key);
+        return;
+    }
+    // Nothing can be typed in front of the minus sign.
+    if (value() < 0 && selStart() == 0 && !box_.hasSelectedText() && Key != QLatin1Char('-')) {
+        refuse(Key);
+        return;
+    }
+    if (Key == decimal && decimals_ == 0)
+        refuse(Key);
+}
+
+void TypingRules::ToggleSign(QChar& Key) {
+    if (Key != QLatin1Char('-') || wholeTextSelected())
+        return; // a minus typed over the whole text replaces it
+    const int caret = selStart();
+    const QString before = box_.text();
+    const long double current = value();
+    QString after = before;
+    if (current > 0)
+        after.prepend(QLatin1Char('-'));
+    else if (current < 0)
+        after.remove(0, 1);
+    if (after != before)
+        box_.setText(after);
+    box_.setCursorPosition(
+        std::clamp(caret + int(after.size() - before.size()), 0, int(after.size())));
+    Key = QChar();
+}
+
+void TypingRules::PlaceDecimalSeparator(QChar& Key) {
+    const QChar decimal = separators_.decimal;
+    if (Key != decimal)
+        return;
+    const QString current = box_.text();
+    const int existing = current.indexOf(decimal);
+    const bool whole = wholeTextSelected();
+    if (existing >= 0 && !whole) {
+        box_.setCursorPosition(existing + 1);
+        Key = QChar();
+        return;
+    }
+    const int caret = selStart();
+    if (!whole && current.size() - caret > decimals_) {
+        box_.setText(current.left(caret + decimals_));
+        box_.setCursorPosition(caret);
+    }
+}
+
+void TypingRules::LimitDecimals(QChar& Key) {
+    // Backspace makes room rather than taking it; copy and cut type nothing, so they must
+    // not cost the last digit either.
+    if (Key == QChar(backspaceKey) || Key == QChar(ctrlC) || Key == QChar(ctrlX))
+        return;
+    const QString current = box_.text();
+    const int separator = current.indexOf(separators_.decimal);
+    if (separator < 0 || box_.hasSelectedText())
+        return;
+    const int caret = box_.cursorPosition();
+    if (caret <= separator || current.size() - separator - 1 < decimals_)
+        return;
+    if (caret < current.size()) {
+        box_.setText(current.left(current.size() - 1));
+        box_.setCursorPosition(caret);
+    } else {
+        refuse(Key);
+    }
+}
+
+void TypingRules::type(QChar key) {
+    for (auto step : {&TypingRules::FilterKey, &TypingRules::ToggleSign,
+                      &TypingRules::PlaceDecimalSeparator, &TypingRules::LimitDecimals}) {
+        if (key.isNull())
+            return;
+        (this->*step)(key);
+    }
+    if (!key.isNull())
+        typeCharacter(key);
+}
+
+void TypingRules::typeCharacter(QChar key) {
+    switch (key.unicode()) {
+    case backspaceKey:
+        if (!box_.isReadOnly())
+            box_.backspace();
+        return;
+    case ctrlC:
+        box_.copy();
+        return;
+    case ctrlX:
+        if (!box_.isReadOnly())
+            box_.cut();
+        return;
+    case ctrlV:
+        box_.paste();
+        return;
+    default:
+        break;
+    }
+    // The box does not scroll: once the text fills its visible width, it takes no more.
+    if (box_.isReadOnly())
+        return;
+    QString candidate = box_.text();
+    candidate.replace(selStart(), box_.selectedLength(), QString(key));
+    if (box_.fitsVisibleWidth(candidate))
+        box_.insert(QString(key));
+}
+
+qsizetype fittingLength(const QString& pasted, const std::function<int(const QString&)>& width,
+                        const std::function<QString(const QString&)>& withInsertion, int available,
+                        int slack) {
+    // Character widths summed one by one say nearly where the box fills, in one pass that
+    // stops there; the exact measure of the whole line then settles the last characters
+    // (kerning, shaping). Measuring every shorter text in turn grew with the square of the
+    // paste.
+    // A cut never splits a character made of two code units.
+    auto boundary = [&](qsizetype n) {
+        return n > 0 && n < pasted.size() && pasted.at(n).isLowSurrogate() ? n - 1 : n;
+    };
+    auto fits = [&](qsizetype n) {
+        return width(withInsertion(pasted.left(n))) + slack <= available;
+    };
+    int total = width(withInsertion(QString()));
+    qsizetype length = 0;
+    while (length < pasted.size() && total <= available) {
+        const qsizetype next = boundary(length + 1) == length ? length + 2 : length + 1;
+        total += width(pasted.mid(length, next - length));
+        length = std::min(next, pasted.size());
+    }
+    if (!fits(length)) {
+        // Usually one character too many; halving keeps odd texts from costing more.
+        qsizetype good = 0, bad = length;
+        while (bad - good > 1) {
+            qsizetype middle = boundary(good + (bad - good) / 2);
+            // Halfway falls inside the character right after `good`: try that one whole.
+            if (middle <= good)
+                middle = boundary(good + 1) == good ? good + 2 : good + 1;
+            if (middle >= bad)
+                break;
+            (fits(middle) ? good : bad) = middle;
+        }
+        return good;
+    }
+    while (length < pasted.size()) {
+        const qsizetype longer = boundary(length + 1) == length ? length + 2 : length + 1;
+        if (longer > pasted.size() || !fits(longer))
+            break;
+        length = longer;
+    }
+    return length;
+}
+
 } // namespace numedit
 
 namespace {
@@ -153,12 +338,33 @@ numedit::TextAlignment textAlignment(TNumEdit::TAlignment alignment) {
     return numedit::TextAlignment::Right;
 }
 
-constexpr char16_t ctrlC = 3;
-constexpr char16_t backspaceKey = 8;
-constexpr char16_t ctrlV = 22;
-constexpr char16_t ctrlX = 24;
-
 } // namespace
+
+// The control as the typing rules see it.
+class TNumEdit::WidgetBox final : public numedit::EditBox {
+public:
+    explicit WidgetBox(TNumEdit& edit) : edit_(edit) {}
+    QString text() const override { return edit_.text(); }
+    int cursorPosition() const override { return edit_.cursorPosition(); }
+    bool hasSelectedText() const override { return edit_.hasSelectedText(); }
+    int selectionStart() const override { return edit_.selectionStart(); }
+    int selectedLength() const override { return static_cast<int>(edit_.selectedText().size()); }
+    bool isReadOnly() const override { return edit_.isReadOnly(); }
+    bool fitsVisibleWidth(const QString& text) const override {
+        return edit_.fitsVisibleWidth(text);
+    }
+    void setText(const QString& text) override { edit_.setText(text); }
+    void setCursorPosition(int position) override { edit_.setCursorPosition(position); }
+    void insert(const QString& text) override { edit_.insert(text); }
+    void backspace() override { edit_.backspace(); }
+    void copy() override { edit_.copy(); }
+    void cut() override { edit_.cut(); }
+    void paste() override { edit_.pasteFitting(); }
+    void beep() override { ui::beep(); }
+
+private:
+    TNumEdit& edit_;
+};
 
 TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
     QLineEdit::setAlignment(qtAlignment(FAlignment));
@@ -340,106 +546,36 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
         if (!ui::runGuarded([&] { handler(this, character); }))
             return;
     }
-    for (auto step : {&TNumEdit::FilterKey, &TNumEdit::ToggleSign, &TNumEdit::PlaceDecimalSeparator,
-                      &TNumEdit::LimitDecimals}) {
-        if (character.isNull())
-            return;
-        (this->*step)(character);
-    }
-    if (!character.isNull())
-        typeCharacter(character);
+    WidgetBox box(*this);
+    rules(box).type(character);
 }
 
-void TNumEdit::refuse(QChar& key) {
-    ui::beep();
-    key = QChar();
+numedit::TypingRules TNumEdit::rules(numedit::EditBox& box) const {
+    return numedit::TypingRules(box, FDecimals, numedit::regionalSeparators());
+}
+
+void TNumEdit::FilterKey(QChar& Key) {
+    WidgetBox box(*this);
+    rules(box).FilterKey(Key);
+}
+
+void TNumEdit::ToggleSign(QChar& Key) {
+    WidgetBox box(*this);
+    rules(box).ToggleSign(Key);
+}
+
+void TNumEdit::PlaceDecimalSeparator(QChar& Key) {
+    WidgetBox box(*this);
+    rules(box).PlaceDecimalSeparator(Key);
+}
+
+void TNumEdit::LimitDecimals(QChar& Key) {
+    WidgetBox box(*this);
+    rules(box).LimitDecimals(Key);
 }
 
 int TNumEdit::selStart() const {
     return hasSelectedText() ? selectionStart() : cursorPosition();
-}
-
-bool TNumEdit::wholeTextSelected() const {
-    return selectedText().size() == text().size();
-}
-
-void TNumEdit::FilterKey(QChar& Key) {
-    const QChar decimal = numedit::regionalSeparators().decimal;
-    if (Key == QLatin1Char(',') || Key == QLatin1Char('.'))
-        Key = decimal;
-    const char16_t code = Key.unicode();
-    // The regional separator is accepted whatever it is, not only a comma or a dot.
-    const bool allowed = code == ctrlC || code == backspaceKey || code == ctrlV || code == ctrlX ||
-                         Key == QLatin1Char(',') || Key == QLatin1Char('-') ||
-                         Key == QLatin1Char('.') || Key == decimal ||
-                         (code >= u'0' && code <= u'9');
-    if (!allowed) {
-        refuse(Key);
-        return;
-    }
-    // Nothing can be typed in front of the minus sign.
-    if (Value() < 0 && selStart() == 0 && !hasSelectedText() && Key != QLatin1Char('-')) {
-        refuse(Key);
-        return;
-    }
-    if (Key == decimal && FDecimals == 0)
-        refuse(Key);
-}
-
-void TNumEdit::ToggleSign(QChar& Key) {
-    if (Key != QLatin1Char('-') || wholeTextSelected())
-        return; // a minus typed over the whole text replaces it
-    const int caret = selStart();
-    const QString before = text();
-    const long double value = Value();
-    QString after = before;
-    if (value > 0)
-        after.prepend(QLatin1Char('-'));
-    else if (value < 0)
-        after.remove(0, 1);
-    if (after != before)
-        setText(after);
-    setCursorPosition(std::clamp(caret + int(after.size() - before.size()), 0, int(after.size())));
-    Key = QChar();
-}
-
-void TNumEdit::PlaceDecimalSeparator(QChar& Key) {
-    const QChar decimal = numedit::regionalSeparators().decimal;
-    if (Key != decimal)
-        return;
-    const QString current = text();
-    const int existing = current.indexOf(decimal);
-    const bool whole = wholeTextSelected();
-    if (existing >= 0 && !whole) {
-        setCursorPosition(existing + 1);
-        Key = QChar();
-        return;
-    }
-    const int caret = selStart();
-    if (!whole && current.size() - caret > FDecimals) {
-        setText(current.left(caret + FDecimals));
-        setCursorPosition(caret);
-    }
-}
-
-void TNumEdit::LimitDecimals(QChar& Key) {
-    // Backspace makes room rather than taking it; copy and cut type nothing, so they must
-    // not cost the last digit either.
-    if (Key == QChar(backspaceKey) || Key == QChar(ctrlC) || Key == QChar(ctrlX))
-        return;
-    const QString current = text();
-    const int separator = current.indexOf(numedit::regionalSeparators().decimal);
-    if (separator < 0 || hasSelectedText())
-        return;
-    const int caret = cursorPosition();
-    if (caret <= separator || current.size() - separator - 1 < FDecimals)
-        return;
-    if (caret < current.size()) {
-        setText(current.left(current.size() - 1));
-        setCursorPosition(caret);
-    } else {
-        refuse(Key);
-    }
 }
 
 QString TNumEdit::withInsertion(const QString& inserted) const {
@@ -457,31 +593,6 @@ bool TNumEdit::fitsVisibleWidth(const QString& candidate) const {
     return QFontMetrics(font()).horizontalAdvance(candidate) + 1 + caretWidth <= available;
 }
 
-void TNumEdit::typeCharacter(QChar key) {
-    switch (key.unicode()) {
-    case backspaceKey:
-        if (!isReadOnly())
-            backspace();
-        return;
-    case ctrlC:
-        copy();
-        return;
-    case ctrlX:
-        if (!isReadOnly())
-            cut();
-        return;
-    case ctrlV:
-        pasteFitting();
-        return;
-    default:
-        break;
-    }
-    // The box does not scroll: once the text fills its visible width, it takes no more.
-    if (isReadOnly() || !fitsVisibleWidth(withInsertion(QString(key))))
-        return;
-    insert(QString(key));
-}
-
 void TNumEdit::pasteFitting() {
     if (isReadOnly())
         return;
@@ -497,42 +608,15 @@ void TNumEdit::pasteFitting() {
 }
 
 int TNumEdit::fittingLength(const QString& pasted) const {
-    // Character widths summed one by one say nearly where the box fills, in one pass that
-    // stops there; the exact measure of the whole line then settles the last characters
-    // (kerning, shaping). Measuring every shorter text in turn grew with the square of the
-    // paste.
-    const QFontMetrics metrics(font());
+    // Measured as fitsVisibleWidth measures.
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
     const int available = textRect().width() - 2 * numedit::lineEditMargin;
-    // A cut never splits a character made of two code units.
-    auto boundary = [&](qsizetype n) {
-        return n > 0 && n < pasted.size() && pasted.at(n).isLowSurrogate() ? n - 1 : n;
-    };
-    auto fits = [&](qsizetype n) { return fitsVisibleWidth(withInsertion(pasted.left(n))); };
-    int width = metrics.horizontalAdvance(withInsertion(QString()));
-    qsizetype length = 0;
-    while (length < pasted.size() && width <= available) {
-        const qsizetype next = boundary(length + 1) == length ? length + 2 : length + 1;
-        width += metrics.horizontalAdvance(pasted.mid(length, next - length));
-        length = std::min(next, pasted.size());
-    }
-    if (!fits(length)) {
-        // Usually one character too many; halving keeps odd texts from costing more.
-        qsizetype good = 0, bad = length;
-        while (bad - good > 1) {
-            const qsizetype middle = boundary(good + (bad - good) / 2);
-            if (middle <= good)
-                break;
-            (fits(middle) ? good : bad) = middle;
-        }
-        return static_cast<int>(good);
-    }
-    while (length < pasted.size()) {
-        const qsizetype longer = boundary(length + 1) == length ? length + 2 : length + 1;
-        if (longer > pasted.size() || !fits(longer))
-            break;
-        length = longer;
-    }
-    return static_cast<int>(length);
+    const QFontMetrics metrics(font());
+    return static_cast<int>(numedit::fittingLength(
+        pasted, [&](const QString& text) { return metrics.horizontalAdvance(text); },
+        [this](const QString& piece) { return withInsertion(piece); }, available, 1 + caretWidth));
 }
 
 void TNumEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -35,6 +35,66 @@ enum class TextAlignment { Left, Right, Center };
 // Left edge of a text `textWidth` wide painted into `rect` with a horizontal margin.
 int textLeft(TextAlignment alignment, const QRect& rect, int textWidth, int margin);
 
+// What the typing rules read of an edit box and do to it. TNumEdit is one; a plain model of
+// a box is another, so the rules can be driven without a widget.
+class EditBox {
+public:
+    virtual ~EditBox() = default;
+    virtual QString text() const = 0;
+    virtual int cursorPosition() const = 0;
+    virtual bool hasSelectedText() const = 0;
+    virtual int selectionStart() const = 0; // with a selection only
+    virtual int selectedLength() const = 0;
+    virtual bool isReadOnly() const = 0;
+    // Whether the text would still fit the box's visible width.
+    virtual bool fitsVisibleWidth(const QString& text) const = 0;
+    virtual void setText(const QString& text) = 0;
+    virtual void setCursorPosition(int position) = 0;
+    // Puts a text in place of the selection, or at the caret.
+    virtual void insert(const QString& text) = 0;
+    virtual void backspace() = 0;
+    virtual void copy() = 0;
+    virtual void cut() = 0;
+    // Pastes what of the clipboard's first line fits the box.
+    virtual void paste() = 0;
+    virtual void beep() = 0;
+};
+
+// The rules a typed character goes through in an edit box holding a number with `decimals`
+// digits after the separator, in order. A step that refuses the key beeps and sets it null;
+// one that consumes it sets it null silently.
+class TypingRules {
+public:
+    TypingRules(EditBox& box, int decimals, const Separators& separators)
+        : box_(box), decimals_(decimals), separators_(separators) {}
+
+    void FilterKey(QChar& Key);
+    void ToggleSign(QChar& Key);
+    void PlaceDecimalSeparator(QChar& Key);
+    void LimitDecimals(QChar& Key);
+    // All the steps, then typing what is left of the character.
+    void type(QChar key);
+
+private:
+    void refuse(QChar& key);
+    int selStart() const;
+    bool wholeTextSelected() const;
+    long double value() const;
+    void typeCharacter(QChar key);
+
+    EditBox& box_;
+    int decimals_;
+    Separators separators_;
+};
+
+// How many characters of `pasted` fit in place of the selection: `width` measures a whole
+// text, `withInsertion` is the box's text with a piece in place of the selection, and a text
+// fits when its width plus `slack` is at most `available`. A cut never splits a character
+// made of two code units.
+qsizetype fittingLength(const QString& pasted, const std::function<int(const QString&)>& width,
+                        const std::function<QString(const QString&)>& withInsertion, int available,
+                        int slack);
+
 } // namespace numedit
 
 // A single-line edit box that holds one number.
@@ -92,8 +152,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     bool ValidateRange() const;
-    // The steps a typed character goes through, in order. A step that refuses the key
-    // beeps and sets it null; one that consumes it sets it null silently.
+    // The steps a typed character goes through, in order (numedit::TypingRules on this box).
+    // A step that refuses the key beeps and sets it null; one that consumes it sets it null
+    // silently.
     void FilterKey(QChar& Key);
     void ToggleSign(QChar& Key);
     void PlaceDecimalSeparator(QChar& Key);
@@ -108,10 +169,9 @@ protected:
 private:
     long double TextToValue(const QString& text) const;
     QString fixed(long double value) const;
-    void refuse(QChar& key);
+    class WidgetBox;
+    numedit::TypingRules rules(numedit::EditBox& box) const;
     int selStart() const;
-    bool wholeTextSelected() const;
-    void typeCharacter(QChar key);
     void pasteFitting();
     // How much of a pasted text fits the box's visible width in place of the selection.
     int fittingLength(const QString& pasted) const;

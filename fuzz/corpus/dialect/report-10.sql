@@ -1,1 +1,0 @@
-select 0 SEL       ,l.sequencia "Sequência"      ,'( '||l.sequencia||' )'||zerim_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)||' - '||zerim_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) "Propriedade Rural"    from zerim_pec.lote_abate l       ,zerim_pec.ordem_compra_gado o  where l.id_ordem_compra_gado = o.id_ordem_compra_gado    and o.codigo_empresa = 

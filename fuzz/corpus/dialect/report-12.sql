@@ -1,1 +1,0 @@
-   and not exists (select 1 from zerim.clausula_in c where c.chave = 4 and c.numero = l.sequencia) 

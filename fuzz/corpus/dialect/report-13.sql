@@ -1,1 +1,0 @@
- order by l.sequencia 

@@ -1,1 +1,0 @@
-                  AND E.ID_CAMARA = C.ID_CAMARA) 

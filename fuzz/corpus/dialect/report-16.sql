@@ -1,1 +1,0 @@
-   AND EXISTS (SELECT 1  

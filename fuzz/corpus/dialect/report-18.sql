@@ -1,1 +1,0 @@
-               WHERE H.ID_CAMARA   =  C.ID_CAMARA  

@@ -1,1 +1,0 @@
-                 AND H.DATA_ABATE  =  
