@@ -139,19 +139,21 @@ void driverLayer(const QString& embedded, const QString& viaOracle, int repeat) 
     const Double odpi;
     reportData(embedded, day, Legend::OncePerAction); // warm the file and statement caches
     std::vector<double> e, o, eAll, oAll;
-    Run last, lastAll;
+    Run lastE, last, lastAll, lastEAll;
     std::uint64_t execs = 0, fetches = 0, trips = 0;
     for (int i = 0; i < repeat; ++i) {
-        e.push_back(reportData(embedded, day, Legend::OncePerAction).ms);
+        lastE = reportData(embedded, day, Legend::OncePerAction);
+        e.push_back(lastE.ms);
         odpi.reset();
         last = reportData(viaOracle, day, Legend::OncePerAction);
         o.push_back(last.ms);
         execs = odpi.executions();
         fetches = odpi.fetchTrips();
         trips = odpi.roundTrips();
-        oAll.push_back(reportData(viaOracle, day, Legend::EveryChamber).ms);
-        lastAll = reportData(embedded, day, Legend::EveryChamber);
-        eAll.push_back(lastAll.ms);
+        lastAll = reportData(viaOracle, day, Legend::EveryChamber);
+        oAll.push_back(lastAll.ms);
+        lastEAll = reportData(embedded, day, Legend::EveryChamber);
+        eAll.push_back(lastEAll.ms);
     }
     const double em = bench::median(e), om = bench::median(o);
     std::printf("driver layer: %d half carcasses listed, %d alternating runs each, medians\n",
@@ -159,18 +161,20 @@ void driverLayer(const QString& embedded, const QString& viaOracle, int repeat) 
     std::printf("  embedded driver                 %9.1f ms\n", em);
     std::printf("  Oracle driver over the double   %9.1f ms  (%+.1f %%)\n", om,
                 (om - em) / em * 100);
-    std::printf("  statements per report           %9llu  (the same on both sides)\n",
-                static_cast<unsigned long long>(last.statements));
+    std::printf("  statements per report           %9llu  (embedded %llu)\n",
+                static_cast<unsigned long long>(last.statements),
+                static_cast<unsigned long long>(lastE.statements));
     std::printf("  round trips per report          %9llu  (%llu executions, %llu fetches, the "
                 "rest the log-on and log-off)\n",
                 static_cast<unsigned long long>(trips), static_cast<unsigned long long>(execs),
                 static_cast<unsigned long long>(fetches));
-    std::printf("  outside one action (legend read per chamber where the driver cannot tell "
-                "nothing changed):\n");
-    std::printf("    embedded %.1f ms (skips unchanged re-reads), Oracle %.1f ms, %llu "
-                "statements on the Oracle side\n",
-                bench::median(eAll), bench::median(oAll),
-                static_cast<unsigned long long>(lastAll.statements));
+    std::printf("  the legend's re-reads, outside one action (every chamber's legend read again "
+                "where the driver cannot tell nothing changed):\n");
+    std::printf("    embedded %.1f ms, %llu statements; Oracle %.1f ms, %llu statements "
+                "(%+.1f ms for the re-reads)\n",
+                bench::median(eAll), static_cast<unsigned long long>(lastEAll.statements),
+                bench::median(oAll), static_cast<unsigned long long>(lastAll.statements),
+                bench::median(oAll) - om);
 }
 
 // The preview over the double, with a round-trip time per run.
