@@ -1,7 +1,9 @@
 #include "forms/TCF_Preview7.h"
 
 #include "forms/TNumEdit.h"
+#include "platform/reporting/Pipeline.h"
 #include "platform/reporting/Report.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Fonts.h"
@@ -82,6 +84,8 @@ ui::SpeedButton* pageButton(QWidget* parent, const QString& name, const QString&
                             QStyle::StandardPixmap picture, int x, int y) {
     auto* button = new ui::SpeedButton(parent, name);
     button->setToolTip(hint);
+    // A picture alone says nothing to a screen reader.
+    button->setAccessibleName(hint);
     button->setIcon(parent->style()->standardIcon(picture));
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -189,6 +193,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent) {
     NumEdit1->SetShowSeparator(true);
     NumEdit1->setFont(ui::pixelFont(QStringLiteral("MS Sans Serif"), 13, true));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setAccessibleName(QStringLiteral("Número da página"));
     NumEdit1->SetValue(1);
     SpeedButton5 =
         pageButton(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
@@ -205,6 +210,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent) {
     AdrockComboBox1->addItems(zoomItems());
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setGeometry(7, 20, 124, 22);
+    Label3->setBuddy(AdrockComboBox1);
 
     // Status line along the bottom.
     Panel1 = new ui::Panel(this, QStringLiteral("Panel1"));
@@ -235,6 +241,9 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent) {
     N3 = menuItem(this, PopupMenu1, QStringLiteral("N3"), QStringLiteral("-"), {});
     Sair1 = menuItem(this, PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("Sair"),
                      QKeySequence(Qt::Key_Escape));
+
+    // The zoom list is read aloud by its caption, not by the zoom it shows.
+    ui::nameControlsFromCaptions(this);
 
     // The page box is the first control in tab order: activation gives it the focus.
     setTabOrder(NumEdit1, AdrockComboBox1);
@@ -349,12 +358,20 @@ void TCF_Preview7::generateReport() {
         pacer_.turn();
         if (!isVisible())
             return;
+        nothingToPrint_ = false;
         report->generate();
     }
     const rpt::Document* document = report->document();
     if (!document || !document->isComplete())
         return; // stopped by closing the window
     Executed = true;
+    // The engine has read every record: an empty source is at its end right after first().
+    if (rpt::Pipeline* data = report->dataPipeline()) {
+        data->first();
+        nothingToPrint_ = data->eof();
+    }
+    emptyPageStatus_ = ppViewer1->Status();
+    ppViewer1StatusChange(ppViewer1);
     if (std::exchange(printWhenGenerated_, false))
         ppViewer1->Print();
 }
@@ -474,7 +491,11 @@ void TCF_Preview7::AdrockComboBox1Change(QObject*) {
 }
 
 void TCF_Preview7::ppViewer1StatusChange(QObject*) {
-    L_Status->setText(ppViewer1->Status());
+    // Where the page would be described, an empty report says why it is empty; what a
+    // print says (where the file went) stays as it is.
+    const QString status = ppViewer1->Status();
+    L_Status->setText(nothingToPrint_ && status == emptyPageStatus_ ? NothingToPrintStatus
+                                                                    : status);
 }
 
 void TCF_Preview7::ppViewer1PageChange(QObject*) {

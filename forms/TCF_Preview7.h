@@ -51,6 +51,11 @@ public:
     // The report has been generated into the viewer since the window was last shown.
     bool Executed = false;
 
+    // What the status line says while the report shown is one whose data had no record:
+    // the empty report stays on screen (its headings), and this tells why it is empty.
+    // The module's one report is the half-carcass register.
+    QString NothingToPrintStatus = QStringLiteral("Nenhuma meia carcaça para a seleção escolhida");
+
     // Milliseconds the engine works between two turns of the event loop.
     void setInterleaveInterval(int ms) { pacer_.setInterval(ms); }
 
@@ -115,6 +120,9 @@ private:
     QPointer<rpt::Report> generating_; // the report while this window generates it
     bool generationQueued_ = false;
     bool printWhenGenerated_ = false;
+    // The last generation's data had no record; the status the viewer gave its page then.
+    bool nothingToPrint_ = false;
+    QString emptyPageStatus_;
 };
 
 } // namespace forms

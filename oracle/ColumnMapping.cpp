@@ -1,6 +1,9 @@
 #include "oracle/ColumnMapping.h"
 
+#include "oracle/ExactNumber.h"
+
 #include <QDateTime>
+#include <QTimeZone>
 #include <cmath>
 
 namespace oracle {
@@ -45,10 +48,13 @@ db::ColumnInfo columnInfo(const dpiQueryInfo& info) {
         break;
     case DPI_ORACLE_TYPE_VARCHAR:
     case DPI_ORACLE_TYPE_CHAR:
-    case DPI_ORACLE_TYPE_ROWID:
     case DPI_ORACLE_TYPE_LONG_VARCHAR:
         c.sourceType = db::SourceType::AnsiString;
         c.size = static_cast<int>(t.sizeInChars);
+        break;
+    case DPI_ORACLE_TYPE_ROWID:
+        c.sourceType = db::SourceType::AnsiString;
+        c.size = 18; // the extended ROWID's text
         break;
     case DPI_ORACLE_TYPE_NVARCHAR:
     case DPI_ORACLE_TYPE_NCHAR:
@@ -83,12 +89,25 @@ db::ColumnInfo columnInfo(const dpiQueryInfo& info) {
 }
 
 dpiOracleTypeNum fetchTypeFor(const dpiQueryInfo& info) {
-    switch (info.typeInfo.oracleTypeNum) {
+    const dpiDataTypeInfo& t = info.typeInfo;
+    switch (t.oracleTypeNum) {
     case DPI_ORACLE_TYPE_BLOB:
         return DPI_ORACLE_TYPE_LONG_RAW;
     case DPI_ORACLE_TYPE_CLOB:
-    case DPI_ORACLE_TYPE_NCLOB:
         return DPI_ORACLE_TYPE_LONG_VARCHAR;
+    case DPI_ORACLE_TYPE_NCLOB:
+        // The national character set form: through the implicit one, characters the
+        // database character set sizes differently overflow the buffer (ORA-01406).
+        return DPI_ORACLE_TYPE_LONG_NVARCHAR;
+    case DPI_ORACLE_TYPE_ROWID:
+        // By default a handle (DPI_NATIVE_TYPE_ROWID); as text it is the value itself.
+        return DPI_ORACLE_TYPE_VARCHAR;
+    case DPI_ORACLE_TYPE_NUMBER:
+        // ODPI-C's double loses digits of these; its text keeps every one.
+        if (t.defaultNativeTypeNum == DPI_NATIVE_TYPE_DOUBLE &&
+            numberNeedsText(t.precision, t.scale))
+            return DPI_ORACLE_TYPE_NUMBER;
+        return static_cast<dpiOracleTypeNum>(0);
     default:
         return static_cast<dpiOracleTypeNum>(0);
     }
@@ -109,36 +128,43 @@ db::Value number(const db::ColumnInfo& column, std::int64_t i) {
 }
 
 db::Value text(const db::ColumnInfo& column, const dpiBytes& b) {
-    const QByteArray bytes(b.ptr, static_cast<qsizetype>(b.length));
+    const auto length = static_cast<qsizetype>(b.length);
     switch (column.sourceType) {
     case db::SourceType::Blob:
-        return db::Value::fromBytes(bytes);
+        return db::Value::fromBytes(QByteArray(b.ptr, length));
     case db::SourceType::WideString:
-        return db::Value::fromString(QString::fromUtf8(bytes));
+        return db::Value::fromString(QString::fromUtf8(b.ptr, length));
     case db::SourceType::BCD:
-    case db::SourceType::FmtBCD: {
+    case db::SourceType::FmtBCD:
+    case db::SourceType::Double:
         // Numbers asked for as text (beyond a double's digits) keep their decimal value.
-        bool ok = false;
-        const double d = QString::fromUtf8(bytes).toDouble(&ok);
-        if (ok)
-            return number(column, d);
+        if (const auto value = numberTextValue(b.ptr, b.length))
+            return *value;
         break;
-    }
     default:
         break;
     }
-    return db::Value::fromAnsiString(QString::fromUtf8(bytes));
+    return db::Value::fromAnsiString(QString::fromUtf8(b.ptr, length));
 }
 
-db::Value dateTime(const dpiTimestamp& t) {
+// A TIMESTAMP WITH TIME ZONE comes with its own zone's wall time and offset; the session's
+// zone is the workstation's (Oracle takes the client's unless ORA_SDTZ says otherwise), so
+// it is shown as the other date-times of the session are.
+db::Value dateTime(const dpiTimestamp& t, bool zoned) {
     const QDate date(t.year, t.month, t.day);
     const QTime time(t.hour, t.minute, t.second, static_cast<int>(t.fsecond / 1000000));
-    return db::Value::fromDateTime(QDateTime(date, time));
+    if (!zoned)
+        return db::Value::fromDateTime(QDateTime(date, time));
+    const int offset = (t.tzHourOffset * 60 + t.tzMinuteOffset) * 60;
+    const QDateTime there(date, time, QTimeZone(offset));
+    const QDateTime local = there.toLocalTime();
+    return db::Value::fromDateTime(QDateTime(local.date(), local.time()));
 }
 
 } // namespace
 
-db::Value cellValue(const db::ColumnInfo& column, dpiNativeTypeNum native, const dpiData& data) {
+db::Value cellValue(const db::ColumnInfo& column, dpiNativeTypeNum native, const dpiData& data,
+                    bool zoned) {
     if (data.isNull)
         return db::Value::null();
     const dpiDataBuffer& v = data.value;
@@ -154,7 +180,7 @@ db::Value cellValue(const db::ColumnInfo& column, dpiNativeTypeNum native, const
     case DPI_NATIVE_TYPE_BYTES:
         return text(column, v.asBytes);
     case DPI_NATIVE_TYPE_TIMESTAMP:
-        return dateTime(v.asTimestamp);
+        return dateTime(v.asTimestamp, zoned);
     case DPI_NATIVE_TYPE_BOOLEAN:
         return db::Value::fromBoolean(v.asBoolean != 0);
     default:

@@ -13,10 +13,14 @@ namespace oracle {
 
 db::ColumnInfo columnInfo(const dpiQueryInfo& info);
 
-// Large objects are fetched whole as bytes instead of through locators: the module reads
-// only small ones (the company logo). 0 when the column's own type serves.
+// The type a column is defined as (always fetched as bytes), 0 when its own type serves.
+// Large objects are fetched whole instead of through locators (the module reads only small
+// ones, the company logo), national ones in their own character set form; ROWIDs as their
+// text; NUMBERs whose digits a double would lose as ODPI-C's exact text.
 dpiOracleTypeNum fetchTypeFor(const dpiQueryInfo& info);
 
-db::Value cellValue(const db::ColumnInfo& column, dpiNativeTypeNum native, const dpiData& data);
+// zoned: the cell is a TIMESTAMP WITH TIME ZONE, shown in the session's time zone.
+db::Value cellValue(const db::ColumnInfo& column, dpiNativeTypeNum native, const dpiData& data,
+                    bool zoned = false);
 
 } // namespace oracle

@@ -2,10 +2,31 @@
 
 #include "platform/db/Error.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace oracle {
 
 namespace {
+
 dpiContext* made = nullptr;
+
+// ODPI-C's debug level bit that prints every statement it prepares, SET ROLE ... IDENTIFIED
+// BY with its password among them.
+constexpr long kPrintStatements = 16;
+
+} // namespace
+
+void keepStatementsOutOfOdpiTrace() {
+    const char* level = std::getenv("DPI_DEBUG_LEVEL");
+    if (!level)
+        return;
+    // Read as ODPI-C reads it when its context is first made (strtol, base 10).
+    const long value = std::strtol(level, nullptr, 10);
+    if ((value & kPrintStatements) == 0)
+        return;
+    const std::string kept = std::to_string(value & ~kPrintStatements);
+    setenv("DPI_DEBUG_LEVEL", kept.c_str(), 1);
 }
 
 CallError errorFrom(const dpiErrorInfo& info) {
@@ -30,16 +51,17 @@ QString missingClientMessage(const QString& odpiText) {
     return QStringLiteral(
                "O cliente Oracle não foi encontrado nesta estação. Instale o Oracle Instant "
                "Client (pacote \"Basic\" ou \"Basic Light\", 64 bits) e torne a sua pasta "
-               "conhecida: o módulo procura a biblioteca libclntsh.so nas pastas de "
-               "LD_LIBRARY_PATH, nas pastas do ldconfig (/etc/ld.so.conf.d, depois execute "
-               "ldconfig) e nos lugares que o próprio ODPI-C consulta (a pasta da biblioteca "
-               "libodpic e $ORACLE_HOME/lib).\n%1")
+               "conhecida. O ODPI-C procura a biblioteca libclntsh.so nesta ordem: na pasta da "
+               "própria biblioteca libodpic; depois pelo carregador do sistema (as pastas de "
+               "LD_LIBRARY_PATH, as do ldconfig, em /etc/ld.so.conf.d, depois execute "
+               "ldconfig, e /lib e /usr/lib); por fim em $ORACLE_HOME/lib.\n%1")
         .arg(odpiText);
 }
 
 dpiContext* odpiContext() {
     if (made)
         return made;
+    keepStatementsOutOfOdpiTrace();
     dpiContextCreateParams params{};
     params.defaultDriverName = "r10ph";
     params.defaultEncoding = "UTF-8";

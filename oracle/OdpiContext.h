@@ -10,8 +10,13 @@
 
 namespace oracle {
 
-// The context, made now if need be. Throws db::Error when ODPI-C cannot make it.
+// The context, made now if need be. Throws db::Error when ODPI-C cannot make it. Before
+// ODPI-C reads its debug level, the bit that prints statements is cleared from it.
 dpiContext* odpiContext();
+
+// Clears the statement-printing bit (16) of DPI_DEBUG_LEVEL in the environment, leaving the
+// other bits as they were.
+void keepStatementsOutOfOdpiTrace();
 
 // What ODPI-C says about the last failed call on this thread.
 struct CallError {

@@ -25,17 +25,27 @@ bool endsSession(const CallError& e) {
     return false;
 }
 
+// ORA-01461: can bind a LONG value only for insert into a LONG column.
+constexpr int kLongBind = 1461;
+
 } // namespace
 
 void OracleSession::fail() {
-    const CallError e = lastError(context_);
+    fail(lastError(context_));
+}
+
+void OracleSession::fail(const CallError& e) {
+    noteFailure(e);
+    throw db::Error(e.message);
+}
+
+void OracleSession::noteFailure(const CallError& e) {
     if (!lost_) {
         int healthy = 1;
         if (dpiConn_getIsHealthy(conn_, &healthy) != DPI_SUCCESS)
             healthy = 0;
         lost_ = !healthy || endsSession(e);
     }
-    throw db::Error(e.message);
 }
 
 StatementHandle OracleConnection::prepare(const QString& sql) {
@@ -59,6 +69,14 @@ void OracleConnection::execute(const QString& sql, const db::BoundParams& params
 std::unique_ptr<db::Cursor> OracleConnection::open(const QString& sql,
                                                    const db::BoundParams& params) {
     StatementHandle stmt = prepare(sql);
+    // Refused before it runs: executed, a statement that is no query would leave its work
+    // behind, uncommitted.
+    dpiStmtInfo info{};
+    if (dpiStmt_getInfo(stmt.get(), &info) != DPI_SUCCESS)
+        session_->fail();
+    if (!info.isQuery)
+        throw db::Error(QStringLiteral("ORA-24374: define not done before fetch or execute "
+                                       "and fetch (the statement returns no rows)"));
     BoundVariables vars;
     vars.bind(session_->context(), session_->conn(), stmt.get(), {&params});
     // Sized from what the text returned before (FetchSizing.h): most queries then come whole
@@ -69,9 +87,6 @@ std::unique_ptr<db::Cursor> OracleConnection::open(const QString& sql,
     uint32_t columns = 0;
     if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_DEFAULT, &columns) != DPI_SUCCESS)
         session_->fail();
-    if (columns == 0)
-        throw db::Error(QStringLiteral("ORA-24374: define not done before fetch or execute "
-                                       "and fetch (the statement returns no rows)"));
     return sizing_.counted(sql, std::make_unique<OracleCursor>(session_, std::move(stmt), columns));
 }
 
@@ -89,8 +104,19 @@ void OracleConnection::executeArray(const QString& sql, const std::vector<db::Bo
     dpiExecMode mode = DPI_MODE_EXEC_COMMIT_ON_SUCCESS;
     if (onRowError)
         mode |= DPI_MODE_EXEC_BATCH_ERRORS;
-    if (dpiStmt_executeMany(stmt.get(), mode, static_cast<uint32_t>(rows.size())) != DPI_SUCCESS)
-        session_->fail();
+    if (dpiStmt_executeMany(stmt.get(), mode, static_cast<uint32_t>(rows.size())) != DPI_SUCCESS) {
+        const CallError e = lastError(session_->context());
+        if (e.code == kLongBind) {
+            // A text past 4,000 bytes makes the whole bind a LONG, refused for every row:
+            // row by row, each row gets the server's own answer.
+            executeRows(sql, rows, onRowError);
+            return;
+        }
+        // Without batch errors the server stops at the refused row (its offset); the rows
+        // before it are applied, and the interface promises them applied: committed.
+        commitUnlessLost(e);
+        session_->fail(e);
+    }
     if (!onRowError)
         return;
     uint32_t count = 0;
@@ -98,6 +124,7 @@ void OracleConnection::executeArray(const QString& sql, const std::vector<db::Bo
         session_->fail();
     if (count == 0)
         return;
+    // With refused rows the server commits nothing; the accepted ones are committed here.
     std::vector<dpiErrorInfo> infos(count);
     if (dpiStmt_getBatchErrors(stmt.get(), count, infos.data()) != DPI_SUCCESS)
         session_->fail();
@@ -105,10 +132,35 @@ void OracleConnection::executeArray(const QString& sql, const std::vector<db::Bo
     errors.reserve(count);
     for (const auto& info : infos)
         errors.push_back(errorFrom(info));
+    commit();
     std::stable_sort(errors.begin(), errors.end(),
                      [](const CallError& a, const CallError& b) { return a.offset < b.offset; });
     for (const auto& e : errors)
         onRowError(e.offset, db::Error(e.message));
+}
+
+void OracleConnection::executeRows(const QString& sql, const std::vector<db::BoundParams>& rows,
+                                   const db::RowErrorHandler& onRowError) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        try {
+            execute(sql, rows[i]);
+        } catch (const db::Error& e) {
+            if (!onRowError || session_->lost())
+                throw;
+            onRowError(i, e);
+        }
+    }
+}
+
+void OracleConnection::commit() {
+    if (dpiConn_commit(session_->conn()) != DPI_SUCCESS)
+        session_->fail();
+}
+
+void OracleConnection::commitUnlessLost(const CallError& failure) {
+    session_->noteFailure(failure);
+    if (!session_->lost())
+        commit();
 }
 
 std::vector<db::ColumnInfo> OracleConnection::describe(const QString& sql) {

@@ -22,7 +22,9 @@ public:
     void execute(const QString& sql, const db::BoundParams& params) override;
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override;
     // One round trip for all rows. With a handler the server applies every row it can and
-    // reports the refused ones (batch errors), each to the handler in row order.
+    // reports the refused ones (batch errors), each to the handler in row order, and the
+    // applied rows are committed; without one the rows before the first refused row are
+    // applied and committed, then its error is thrown.
     void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
                       const db::RowErrorHandler& onRowError) override;
     bool alive() const override { return !session_->lost(); }
@@ -35,6 +37,15 @@ public:
 
 private:
     StatementHandle prepare(const QString& sql);
+    // One execution per row, each committed on its own; refused rows go to the handler,
+    // or end the call when there is none.
+    void executeRows(const QString& sql, const std::vector<db::BoundParams>& rows,
+                     const db::RowErrorHandler& onRowError);
+    // Throws the commit's own error.
+    void commit();
+    // After a failed array execution: what the server applied before the refused row is
+    // committed, unless the failure ended the session (the server has rolled it back).
+    void commitUnlessLost(const CallError& failure);
 
     std::shared_ptr<OracleSession> session_;
     OracleOptions options_;

@@ -21,12 +21,16 @@ public:
 private:
     std::shared_ptr<OracleSession> session_;
     StatementHandle stmt_;
+    std::vector<bool> zoned_; // by column: TIMESTAMP WITH TIME ZONE
     std::vector<db::ColumnInfo> columns_;
     bool done_ = false;
 };
 
-// The described columns of an executed (or describe-only executed) statement.
+// The described columns of an executed (or describe-only executed) statement; with define,
+// each is defined as it is to be fetched. zoned, when given, tells which columns are
+// TIMESTAMP WITH TIME ZONE.
 std::vector<db::ColumnInfo> describeColumns(OracleSession& session, dpiStmt* stmt,
-                                            uint32_t columnCount, bool define);
+                                            uint32_t columnCount, bool define,
+                                            std::vector<bool>* zoned = nullptr);
 
 } // namespace oracle

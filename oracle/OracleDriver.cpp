@@ -5,7 +5,37 @@
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Error.h"
 
+#include <cstdio>
+
 namespace oracle {
+
+QString oldClientNotice(int version, int release) {
+    return QStringLiteral("O Oracle Client instalado nesta estação (versão %1.%2) é antigo demais "
+                          "para o limite de tempo por chamada (CallTimeoutSeconds), que exige a "
+                          "versão 18.1 ou mais nova: as conexões seguem sem esse limite.")
+        .arg(version)
+        .arg(release);
+}
+
+void OracleDriver::setCallTimeout(dpiConn* conn, OracleSession& session) {
+    if (options_.callTimeoutMs == 0 ||
+        dpiConn_setCallTimeout(conn, options_.callTimeoutMs) == DPI_SUCCESS)
+        return;
+    const CallError e = lastError(session.context());
+    // DPI-1050: the client is older than 18.1. The connection is good without a timeout.
+    if (!e.message.startsWith(QLatin1String("DPI-1050")))
+        session.fail(e);
+    if (toldOldClient_)
+        return;
+    toldOldClient_ = true;
+    dpiVersionInfo client{};
+    dpiContext_getClientVersion(session.context(), &client);
+    const QString text = oldClientNotice(client.versionNum, client.releaseNum);
+    if (options_.notice)
+        options_.notice(text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
 
 bool OracleDriver::accepts(const db::ConnectionParams& params) const {
     const QString database = params.valueOr(QStringLiteral("Database")).trimmed();
@@ -34,9 +64,7 @@ std::unique_ptr<db::DriverConnection> OracleDriver::connect(const db::Connection
                        &conn) != DPI_SUCCESS)
         throw db::Error(lastError(context).message);
     auto session = std::make_shared<OracleSession>(context, conn);
-    if (options_.callTimeoutMs > 0 &&
-        dpiConn_setCallTimeout(conn, options_.callTimeoutMs) != DPI_SUCCESS)
-        session->fail();
+    setCallTimeout(conn, *session);
     return std::make_unique<OracleConnection>(std::move(session), options_);
 }
 

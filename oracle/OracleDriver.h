@@ -8,13 +8,25 @@
 
 #include "platform/db/Driver.h"
 
+#include <QString>
 #include <cstdint>
+#include <functional>
+
+struct dpiConn;
 
 namespace oracle {
 
+class OracleSession;
+
+// The call timeout when the settings give none: no round trip of a normal report comes near
+// five minutes, and a network that died under a call ends it in five minutes instead of the
+// quarter of an hour TCP takes to give up (README, "Connecting to the plant's Oracle server").
+inline constexpr std::uint32_t kDefaultCallTimeoutSeconds = 300;
+
 struct OracleOptions {
     // Milliseconds a single round trip may take before the call fails; 0: no limit (the
-    // server's and the network's own).
+    // server's and the network's own). Needs Oracle Client 18.1 or later: an older client
+    // connects without it, and the notice says so once.
     std::uint32_t callTimeoutMs = 0;
     // Rows asked for per fetch round trip after the execution's.
     std::uint32_t fetchArraySize = 1000;
@@ -24,7 +36,13 @@ struct OracleOptions {
     // once (a big day's anomaly list is some 20,000 short rows, a few MB).
     std::uint32_t prefetchRows = 1000;
     std::uint32_t prefetchCeiling = 50000;
+    // Where the driver says what the user should know but that stops nothing; the default
+    // writes to the standard error output.
+    std::function<void(const QString&)> notice;
 };
+
+// What the notice says when the installed Oracle Client cannot set a call timeout.
+QString oldClientNotice(int version, int release);
 
 class OracleDriver : public db::Driver {
 public:
@@ -35,7 +53,10 @@ public:
     std::unique_ptr<db::DriverConnection> connect(const db::ConnectionParams& params) override;
 
 private:
+    void setCallTimeout(dpiConn* conn, OracleSession& session);
+
     OracleOptions options_;
+    bool toldOldClient_ = false;
 };
 
 } // namespace oracle

@@ -4,6 +4,8 @@
 // session is gone (a dropped network, a killed session), so the data-access layer can
 // connect anew before the next statement instead of failing on a dead session for ever.
 
+#include "oracle/OdpiContext.h"
+
 #include <dpi.h>
 #include <memory>
 
@@ -24,6 +26,9 @@ public:
     // Throws the last failed call's error as db::Error, with the server's text unchanged;
     // first notes whether the failure ended the session.
     [[noreturn]] void fail();
+    [[noreturn]] void fail(const CallError& e);
+    // Notes whether this failure ended the session.
+    void noteFailure(const CallError& e);
 
 private:
     dpiContext* context_;

@@ -8,9 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace plantdb {
 
@@ -96,11 +102,18 @@ PlantDatabase PlantDatabase::create(const QString& path, int kdfIterations) {
 }
 
 PlantDatabase PlantDatabase::open(const QString& path, int kdfIterations) {
+    std::optional<PlantDatabase> plant = openIfPlant(path, kdfIterations);
+    if (!plant)
+        throw db::Error(QStringLiteral("Not a plant database: %1").arg(path));
+    return std::move(*plant);
+}
+
+std::optional<PlantDatabase> PlantDatabase::openIfPlant(const QString& path, int kdfIterations) {
     if (!QFileInfo::exists(path))
         throw db::Error(QStringLiteral("Plant database file not found: %1").arg(path));
     DbHandle db = openFile(path, SQLITE_OPEN_READWRITE);
     if (!isPlantDatabase(db.get()))
-        throw db::Error(QStringLiteral("Not a plant database: %1").arg(path));
+        return std::nullopt;
     return PlantDatabase(std::move(db), path, kdfIterations);
 }
 
@@ -216,40 +229,126 @@ DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo, bo
     return out;
 }
 
+namespace {
+
+// Demo set-ups of one file, in any process, one after the other: an advisory lock on a file
+// beside it, which the system lets go however the holder ends.
+class DemoSetUpLock {
+public:
+    explicit DemoSetUpLock(const QString& path) {
+        const QString lockPath = path + QStringLiteral(".lock");
+        fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw db::Error(QStringLiteral("Cannot lock %1: %2")
+                                .arg(lockPath, QString::fromLocal8Bit(std::strerror(errno))));
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd_);
+                throw db::Error(QStringLiteral("Cannot lock %1: %2")
+                                    .arg(lockPath, QString::fromLocal8Bit(std::strerror(error))));
+            }
+    }
+    ~DemoSetUpLock() { ::close(fd_); }
+    DemoSetUpLock(const DemoSetUpLock&) = delete;
+    DemoSetUpLock& operator=(const DemoSetUpLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+QString credentialsPath(const QString& path) {
+    return path + QStringLiteral(".credentials");
+}
+
+DemoDatabase demoAccounts(const QString& path) {
+    DemoDatabase out;
+    out.path = QFileInfo(path).absoluteFilePath();
+    out.uri = plantDbUri(out.path);
+    out.userName = QStringLiteral("DEMO");
+    out.roleName = QStringLiteral("ZERIM_USER");
+    return out;
+}
+
+// The demo's passwords, kept beside it for the user alone, as a connection block is: every
+// program started on the demo uses the same accounts, so none of them changes another's.
+void keepCredentials(const DemoDatabase& demo) {
+    QSaveFile file(credentialsPath(demo.path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw db::Error(QStringLiteral("Cannot write %1: %2")
+                            .arg(credentialsPath(demo.path), file.errorString()));
+    file.write("USER PASSWORD=" + demo.userPassword.toUtf8() +
+               "\nROLE PASSWORD=" + demo.rolePassword.toUtf8() + "\n");
+    if (!file.commit())
+        throw db::Error(QStringLiteral("Cannot write %1: %2")
+                            .arg(credentialsPath(demo.path), file.errorString()));
+}
+
+// The kept passwords when they still open the demo's accounts.
+std::optional<DemoDatabase> keptCredentials(const QString& path, PlantDatabase& plant) {
+    QFile file(credentialsPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    DemoDatabase out = demoAccounts(path);
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("USER PASSWORD="))
+            out.userPassword = QString::fromUtf8(line.mid(14));
+        else if (line.startsWith("ROLE PASSWORD="))
+            out.rolePassword = QString::fromUtf8(line.mid(14));
+    }
+    if (out.userPassword.isEmpty() || out.rolePassword.isEmpty())
+        return std::nullopt;
+    try {
+        logon(plant.handle(), out.userName, out.userPassword);
+        checkRole(plant.handle(), out.userName, out.roleName, out.rolePassword);
+    } catch (const db::Error& e) {
+        // Passwords that no longer fit are replaced; a lock is no answer about them.
+        if (e.message().startsWith(QLatin1String("ORA-00054")))
+            throw;
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Whether the demo's newest slaughter day is the wanted last day or later.
+bool isCurrent(PlantDatabase& plant, const QDate& lastDay) {
+    auto newest = prepare(
+        plant.handle(),
+        QStringLiteral("SELECT MAX(DATA_ABATE) FROM %1")
+            .arg(dialect::sqliteName(QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"))));
+    const int rc = sqlite3_step(newest.get());
+    check(plant.handle(), rc);
+    return rc == SQLITE_ROW && parseDateTimeText(columnText(newest.get(), 0)).date() >= lastDay;
+}
+
+} // namespace
+
 DemoDatabase prepareDemoDatabase(const QString& path, const DemoOptions& demo, int kdfIterations) {
     const QDate lastDay = demo.lastDay.isValid() ? demo.lastDay : QDate::currentDate();
+    const DemoSetUpLock lock(path);
     if (QFileInfo::exists(path)) {
-        std::optional<PlantDatabase> existing;
-        try {
-            existing.emplace(PlantDatabase::open(path, kdfIterations));
-        } catch (const db::Error&) {
-            // Not a plant database (or unreadable): made anew below.
-        }
-        if (existing) {
-            auto newest = prepare(existing->handle(),
-                                  QStringLiteral("SELECT MAX(DATA_ABATE) FROM %1")
-                                      .arg(dialect::sqliteName(
-                                          QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA"))));
-            const bool current = sqlite3_step(newest.get()) == SQLITE_ROW &&
-                                 parseDateTimeText(columnText(newest.get(), 0)).date() >= lastDay;
-            newest.reset();
-            if (current) {
-                DemoDatabase out;
-                out.path = QFileInfo(path).absoluteFilePath();
-                out.uri = plantDbUri(out.path);
-                out.userName = QStringLiteral("DEMO");
-                out.userPassword = generatePassword();
-                out.roleName = QStringLiteral("ZERIM_USER");
-                out.rolePassword = generatePassword();
-                Transaction tx(existing->handle());
-                existing->setUserPassword(out.userName, out.userPassword);
-                existing->setRolePassword(out.roleName, out.rolePassword);
-                tx.commit();
-                return out;
-            }
+        // Only a file that is no plant database is made anew; a lock or a read error stops
+        // the set-up with its reason.
+        std::optional<PlantDatabase> existing = PlantDatabase::openIfPlant(path, kdfIterations);
+        if (existing && isCurrent(*existing, lastDay)) {
+            if (std::optional<DemoDatabase> kept = keptCredentials(path, *existing))
+                return *kept;
+            // A demo file from before passwords were kept: given them once, here.
+            DemoDatabase out = demoAccounts(path);
+            out.userPassword = generatePassword();
+            out.rolePassword = generatePassword();
+            Transaction tx(existing->handle(), Transaction::Kind::Immediate);
+            existing->setUserPassword(out.userName, out.userPassword);
+            existing->setRolePassword(out.roleName, out.rolePassword);
+            tx.commit();
+            keepCredentials(out);
+            return out;
         }
     }
-    return createDemoDatabase(path, demo, true, kdfIterations);
+    const DemoDatabase made = createDemoDatabase(path, demo, true, kdfIterations);
+    keepCredentials(made);
+    return made;
 }
 
 } // namespace plantdb

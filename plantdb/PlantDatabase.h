@@ -50,10 +50,13 @@ DemoDatabase createDemoDatabase(const QString& path, const DemoOptions& demo = {
                                 bool replaceExisting = false,
                                 int kdfIterations = kDefaultKdfIterations);
 
-// The demo database for a program start: created when missing (or when its newest
-// slaughter day is before the demo's last day, so the demo always opens on data), else
-// kept with its rows and given fresh random passwords, so no password of an earlier run
-// needs to be stored anywhere.
+// The demo database for a program start: created when missing, when it is no plant
+// database, or when its newest slaughter day is before the demo's last day (so the demo
+// always opens on data), else kept with its rows and its accounts. The random passwords are
+// made with the file and kept beside it in "<path>.credentials", readable by the user
+// alone, so programs started on the demo at the same time share working accounts. Set-ups
+// of one file run one at a time (a lock on "<path>.lock"). A lock on the database held past
+// the busy wait fails with "ORA-00054" and leaves the file as it is. Throws db::Error.
 DemoDatabase prepareDemoDatabase(const QString& path, const DemoOptions& demo = {},
                                  int kdfIterations = kDefaultKdfIterations);
 
@@ -69,6 +72,10 @@ public:
     static PlantDatabase create(const QString& path, int kdfIterations = kDefaultKdfIterations);
     // An existing plant database file.
     static PlantDatabase open(const QString& path, int kdfIterations = kDefaultKdfIterations);
+    // An existing file, or nothing when it is no plant database; throws db::Error when it
+    // is missing or cannot be read (a lock held past the busy wait is "ORA-00054").
+    static std::optional<PlantDatabase> openIfPlant(const QString& path,
+                                                    int kdfIterations = kDefaultKdfIterations);
 
     PlantDatabase(PlantDatabase&&) noexcept = default;
     PlantDatabase& operator=(PlantDatabase&&) noexcept = default;

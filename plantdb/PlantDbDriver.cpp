@@ -461,6 +461,10 @@ private:
     std::uint64_t writingStatements_ = 0;
 };
 
+// How long a statement (and the connection's first read) waits for another session's lock
+// before it fails with ORA-00054.
+constexpr int kBusyWaitMs = 5000;
+
 // The file a URI names, for messages: "file:/x/plant.db?mode=ro" -> "/x/plant.db".
 QString uriPath(const QString& uri) {
     QString rest = uri.mid(5);
@@ -550,15 +554,20 @@ std::unique_ptr<db::DriverConnection> PlantDbDriver::connect(const db::Connectio
         throw db::Error(
             QStringLiteral("%1 (%2: %3)").arg(unresolved, path, errorMessage(db.get(), rc)));
     }
+    // Waits for another session's lock from the first read on: a commit under way when a
+    // scheduled run connects is waited for like one met by any later statement.
+    sqlite3_busy_timeout(db.get(), kBusyWaitMs);
     bool plant = false;
     try {
         plant = isPlantDatabase(db.get());
-    } catch (const db::Error&) {
-        plant = false;
+    } catch (const db::Error& e) {
+        // Resource busy stays the server's word for a lock; any other failure names the file.
+        if (e.message().startsWith(QLatin1String("ORA-00054")))
+            throw;
+        throw db::Error(QStringLiteral("%1 (%2: %3)").arg(unresolved, path, e.message()));
     }
     if (!plant)
         throw db::Error(QStringLiteral("%1 (not a plant database: %2)").arg(unresolved, path));
-    sqlite3_busy_timeout(db.get(), 5000);
     // The module's session never needs to reach the file's internals.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));

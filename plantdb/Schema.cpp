@@ -1,6 +1,7 @@
 #include "plantdb/Schema.h"
 
 #include "plantdb/Sqlite.h"
+#include "platform/db/Error.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -317,10 +318,18 @@ void createSessionTables(sqlite3* db) {
 }
 
 bool isPlantDatabase(sqlite3* db) {
-    auto stmt = prepare(db, QStringLiteral("PRAGMA application_id"));
-    const int rc = sqlite3_step(stmt.get());
-    check(db, rc);
-    return rc == SQLITE_ROW && sqlite3_column_int(stmt.get(), 0) == kApplicationId;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &raw, nullptr);
+    const StmtHandle stmt(raw);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(raw);
+    // Only a file SQLite cannot read as a database is no plant database by its failure; a
+    // lock, a read error or a full memory is what it is.
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        return false;
+    if (rc != SQLITE_ROW)
+        throw db::Error(errorMessage(db, rc));
+    return sqlite3_column_int(raw, 0) == kApplicationId;
 }
 
 std::optional<dialect::ColumnType> parseDeclaredType(const QString& declared) {

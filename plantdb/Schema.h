@@ -46,7 +46,9 @@ void createSchema(sqlite3* db);
 // Creates this connection's TEMP tables (CLAUSULA_IN).
 void createSessionTables(sqlite3* db);
 
-// Whether db carries the plant database's mark.
+// Whether db carries the plant database's mark; false for a file that is no SQLite
+// database at all. Throws db::Error for any other failure to read it: a lock held past the
+// connection's busy wait is "ORA-00054", never a file that is no plant database.
 bool isPlantDatabase(sqlite3* db);
 
 // "NUMBER(4,2)" -> Number 4,2; "DATE" -> Date; "VARCHAR2(60)" -> Text 60; "BLOB" -> Blob.

@@ -201,8 +201,9 @@ QString columnText(sqlite3_stmt* stmt, int column) {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
-Transaction::Transaction(sqlite3* conn) : db_(conn) {
-    exec(db_, QStringLiteral("BEGIN"));
+Transaction::Transaction(sqlite3* conn, Kind kind) : db_(conn) {
+    exec(db_,
+         kind == Kind::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
 Transaction::~Transaction() {

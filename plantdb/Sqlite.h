@@ -69,10 +69,13 @@ private:
 
 QString columnText(sqlite3_stmt* stmt, int column);
 
-// One explicit transaction; rolled back on scope exit unless committed.
+// One explicit transaction; rolled back on scope exit unless committed. An immediate one
+// takes the write lock at once (waiting like any statement), so it never meets another
+// writer half-way, which SQLite would refuse at once without waiting.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* conn);
+    enum class Kind { Deferred, Immediate };
+    explicit Transaction(sqlite3* conn, Kind kind = Kind::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

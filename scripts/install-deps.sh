@@ -22,7 +22,8 @@ $SUDO apt-get install -y --no-install-recommends \
   odpic-dev libodpic4 \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
   fonts-liberation fontconfig \
-  poppler-utils xvfb xauth unzip \
+  poppler-utils qpdf xvfb xauth unzip \
   libxlsxwriter-dev zlib1g-dev pkg-config \
   libqt6printsupport6 libqt6test6 qt6-qpa-plugins \
-  qt6-translations-l10n
+  qt6-translations-l10n \
+  lintian

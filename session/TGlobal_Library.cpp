@@ -3,7 +3,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/db/Query.h"
-#include "session/CoreDumps.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -31,8 +30,6 @@ std::vector<db::MapRule> sessionMapRules() {
 } // namespace
 
 TGlobal_Library::TGlobal_Library(SessionSettings settings) : settings_(std::move(settings)) {
-    // The host hands the passwords to this session: from here on the process keeps them.
-    keepSecretsOutOfCoreDumps();
     DBXConnection.params().set(QStringLiteral("DriverID"), QStringLiteral("Ora"));
     DBXConnection.loginPrompt = false;
     DBXConnection.ownMapRules = true;

@@ -4,28 +4,60 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <grp.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace apps {
 
-QByteArray readBlockFile(const QString& path) {
+namespace {
+
+// The plant's block: root's file that only the plant's group may also read. Checked on the
+// file itself (lstat would judge a link, not what is read).
+bool sharedWithPlantGroup(const QString& path, const QString& plantGroup) {
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IRWXO)) != 0)
+        return false;
+    const group* g = getgrgid(st.st_gid);
+    return g && QString::fromLocal8Bit(g->gr_name) == plantGroup;
+}
+
+} // namespace
+
+QByteArray readBlockFile(const QString& path, const QString& plantGroup) {
     const QFileInfo info(path);
     if (!info.exists())
         throw std::runtime_error(
-            QStringLiteral("cannot read %1: no such file").arg(path).toStdString());
+            QStringLiteral("Não foi possível ler o bloco de conexão %1: o arquivo não existe.")
+                .arg(path)
+                .toStdString());
     const auto open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                       QFileDevice::WriteOther;
-    if (info.permissions() & open)
+    if ((info.permissions() & open) && !sharedWithPlantGroup(path, plantGroup))
         throw std::runtime_error(
-            QStringLiteral("%1 holds a password and other users may read or change it; "
-                           "make it private first (chmod 600 %1)")
-                .arg(path)
+            QStringLiteral("O bloco de conexão %1 guarda uma senha e outros usuários podem lê-lo "
+                           "ou alterá-lo; torne-o privado antes (chmod 600 %1), ou, sendo o "
+                           "bloco da planta, do root e legível só pelo grupo %2 (chown root:%2 "
+                           "%1; chmod 640 %1).")
+                .arg(path, plantGroup)
                 .toStdString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+            QStringLiteral("Não foi possível ler o bloco de conexão %1: %2. Verifique se este "
+                           "usuário pode lê-lo (o bloco da planta: grupo %3).")
+                .arg(path, file.errorString(), plantGroup)
+                .toStdString());
     return file.readAll();
+}
+
+QString defaultBlockFile() {
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                        QStringLiteral("/r10ph/block");
+    return QFileInfo::exists(own) ? own : QStringLiteral("/etc/r10ph/block");
 }
 
 QByteArray connectionBlock(bool demo, const QString& path, const char* program, bool demoMonth) {

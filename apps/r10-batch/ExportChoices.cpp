@@ -7,17 +7,16 @@ namespace batch {
 
 void addExportOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("out"),
-                      QStringLiteral("PDF file to write (replaced if it exists)."),
-                      QStringLiteral("file")});
+                      QStringLiteral("Arquivo PDF a gravar (substituído se existir)."),
+                      QStringLiteral("arquivo")});
     parser.addOption(
-        {QStringLiteral("pdfa"), QStringLiteral("Write the PDF as PDF/A-1b, for archiving.")});
+        {QStringLiteral("pdfa"), QStringLiteral("Grava o PDF como PDF/A-1b, para arquivamento.")});
     parser.addOption({QStringLiteral("xlsx"),
-                      QStringLiteral("Also (or only) write the selection as an .xlsx workbook."),
-                      QStringLiteral("file")});
-    parser.addOption(
-        {QStringLiteral("csv"),
-         QStringLiteral("Also (or only) write the readings as CSV (UTF-8, ';' and ',')."),
-         QStringLiteral("file")});
+                      QStringLiteral("Grava também (ou só) a seleção como planilha .xlsx."),
+                      QStringLiteral("arquivo")});
+    parser.addOption({QStringLiteral("csv"),
+                      QStringLiteral("Grava também (ou só) as leituras em CSV (UTF-8, ';' e ',')."),
+                      QStringLiteral("arquivo")});
 }
 
 std::optional<QString> readExportOptions(const QCommandLineParser& parser, ExportChoices& choices) {
@@ -28,19 +27,19 @@ std::optional<QString> readExportOptions(const QCommandLineParser& parser, Expor
     for (const char* option : {"out", "xlsx", "csv"})
         if (parser.isSet(QString::fromLatin1(option)) &&
             parser.value(QString::fromLatin1(option)).isEmpty())
-            return QStringLiteral("--%1 takes a file name").arg(QLatin1String(option));
+            return QStringLiteral("--%1: informe o nome do arquivo").arg(QLatin1String(option));
     if (!choices.any())
-        return QStringLiteral("give the file to write with --out FILE.pdf, --xlsx FILE or "
-                              "--csv FILE");
+        return QStringLiteral("informe o arquivo a gravar com --out ARQUIVO.pdf, --xlsx ARQUIVO ou "
+                              "--csv ARQUIVO");
     if (choices.pdfa && choices.pdf.isEmpty())
-        return QStringLiteral("--pdfa needs the PDF file with --out FILE");
+        return QStringLiteral("--pdfa precisa do arquivo PDF em --out ARQUIVO");
     // Two outputs into one file would leave only the last of them.
     const QString files[] = {choices.pdf, choices.xlsx, choices.csv};
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
             if (!files[i].isEmpty() &&
                 QFileInfo(files[i]).absoluteFilePath() == QFileInfo(files[j]).absoluteFilePath())
-                return QStringLiteral("two outputs name the same file: %1").arg(files[i]);
+                return QStringLiteral("duas saídas gravariam o mesmo arquivo: %1").arg(files[i]);
     return std::nullopt;
 }
 

@@ -15,11 +15,11 @@ namespace {
 QDate periodEnd(const QCommandLineParser& parser, const QCommandLineOption& option) {
     const QString name = option.names().constFirst();
     if (!parser.isSet(option))
-        throw BatchError(kBadChoice, QStringLiteral("--summary needs --%1 DATE").arg(name));
+        throw BatchError(kBadChoice, QStringLiteral("--summary precisa de --%1 DATA").arg(name));
     const QDate day = parseSlaughterDate(parser.value(option));
     if (!day.isValid())
         throw BatchError(kBadChoice,
-                         QStringLiteral("--%1: \"%2\" is not a date (dd/mm/yyyy or yyyy-mm-dd)")
+                         QStringLiteral("--%1: \"%2\" não é uma data (dd/mm/aaaa ou aaaa-mm-dd)")
                              .arg(name, parser.value(option)));
     return day;
 }
@@ -52,16 +52,16 @@ std::optional<summary::SummaryChoices> summaryChoicesFrom(const QCommandLinePars
                                                           bool dateGiven) {
     if (!parser.isSet(options.summary)) {
         if (parser.isSet(options.from) || parser.isSet(options.to))
-            throw BatchError(kBadChoice, QStringLiteral("--from and --to need --summary"));
+            throw BatchError(kBadChoice, QStringLiteral("--from e --to só valem com --summary"));
         return std::nullopt;
     }
     if (dateGiven)
         throw BatchError(kBadChoice,
-                         QStringLiteral("--summary covers --from to --to; it takes no --date"));
+                         QStringLiteral("--summary abrange de --from a --to; não aceita --date"));
     if (!register_.destinations.isEmpty() || !register_.lots.isEmpty() ||
         !register_.chambers.isEmpty())
-        throw BatchError(kBadChoice, QStringLiteral("--summary takes no --destinations, --lots "
-                                                    "or --chambers"));
+        throw BatchError(kBadChoice, QStringLiteral("--summary não aceita --destinations, --lots "
+                                                    "nem --chambers"));
     summary::SummaryChoices choices;
     try {
         choices.period =

@@ -16,20 +16,20 @@ namespace batch {
 struct SummaryOptions {
     QCommandLineOption summary{
         QStringLiteral("summary"),
-        QStringLiteral("Write the chamber pH summary over a period instead of the register "
-                       "(with --from and --to; --line and --situation apply).")};
+        QStringLiteral("Grava o resumo de pH das câmaras de um período em vez do registro "
+                       "(com --from e --to; valem --line e --situation).")};
     QCommandLineOption from{QStringLiteral("from"),
-                            QStringLiteral("First slaughter day of the summary, dd/mm/yyyy or "
-                                           "yyyy-mm-dd."),
-                            QStringLiteral("date")};
+                            QStringLiteral("Primeiro dia de abate do resumo, dd/mm/aaaa ou "
+                                           "aaaa-mm-dd."),
+                            QStringLiteral("data")};
     QCommandLineOption to{QStringLiteral("to"),
-                          QStringLiteral("Last slaughter day of the summary, dd/mm/yyyy or "
-                                         "yyyy-mm-dd."),
-                          QStringLiteral("date")};
+                          QStringLiteral("Último dia de abate do resumo, dd/mm/aaaa ou "
+                                         "aaaa-mm-dd."),
+                          QStringLiteral("data")};
 
     QCommandLineOption demoMonth{QStringLiteral("demo-month"),
-                                 QStringLiteral("Use the demo plant with a month of slaughter "
-                                                "days (created on first use).")};
+                                 QStringLiteral("Usa a planta de demonstração de um mês de dias "
+                                                "de abate (criada no primeiro uso).")};
 
     QList<QCommandLineOption> all() const { return {summary, from, to, demoMonth}; }
 };

@@ -2,12 +2,16 @@
 // scheduler. It connects like the module does (connection block, optional company), fills
 // the report window's choices from the command line and runs the window's view into a file.
 #include "apps/common/BlockFile.h"
+#include "apps/common/ConnectionFailure.h"
 #include "apps/r10-batch/BatchRenderer.h"
+#include "apps/r10-batch/DailyFiling.h"
 #include "apps/r10-batch/ExportChoices.h"
+#include "apps/r10-batch/FilingOptions.h"
 #include "apps/r10-batch/SummaryChoices.h"
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
 #include "host/SessionSync.h"
+#include "platform/ui/Translations.h"
 #include "session/CoreDumps.h"
 #include "session/TGlobal_Library.h"
 
@@ -49,6 +53,16 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     qtDefaultHandler(type, context, message);
 }
 
+void journalLine(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void errorLine(const QString& line) {
+    std::fprintf(stderr, "r10-batch: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,47 +74,54 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("r10-batch"));
+    // Our own program: Qt's texts (the option parser's errors among them) in Portuguese.
+    ui::installQtTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Renders the R10 pH register (Registro de pH em Meias Carcaças) to a PDF file "
-        "(or PDF/A-1b) and to spreadsheets."));
+        "Grava o registro R10 (Registro de pH em Meias Carcaças) em PDF (ou PDF/A-1b) e em "
+        "planilhas, ou arquiva os registros completos de cada dia."));
     parser.addHelpOption();
-    const QCommandLineOption blockOption(
-        QStringLiteral("block"), QStringLiteral("Connection block file."), QStringLiteral("file"));
+    const QCommandLineOption blockOption(QStringLiteral("block"),
+                                         QStringLiteral("Arquivo do bloco de conexão."),
+                                         QStringLiteral("arquivo"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
-        QStringLiteral("Use the demo plant database (created on first use)."));
-    const QCommandLineOption companyOption(
-        QStringLiteral("company"), QStringLiteral("Switch to this company after connecting."),
-        QStringLiteral("code"));
+        QStringLiteral("Usa a planta de demonstração (criada no primeiro uso)."));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("Muda para esta empresa após conectar."),
+                                           QStringLiteral("código"));
     const QCommandLineOption lineOption(
         QStringLiteral("line"),
-        QStringLiteral("Production line id (default: the first line, as in the window)."),
+        QStringLiteral("Código da linha de produção (padrão: a primeira, como na janela)."),
         QStringLiteral("id"));
     const QCommandLineOption dateOption(
         QStringLiteral("date"),
-        QStringLiteral("Slaughter date, dd/mm/yyyy or yyyy-mm-dd (default: today)."),
-        QStringLiteral("date"));
+        QStringLiteral("Data do abate, dd/mm/aaaa ou aaaa-mm-dd (padrão: hoje)."),
+        QStringLiteral("data"));
     const QCommandLineOption situationOption(
         QStringLiteral("situation"),
-        QStringLiteral("conforme, nao-conforme or todas (default: todas)."),
-        QStringLiteral("situation"), QStringLiteral("todas"));
+        QStringLiteral("conforme, nao-conforme ou todas (padrão: todas)."),
+        QStringLiteral("situação"), QStringLiteral("todas"));
     const QCommandLineOption destinationsOption(
         QStringLiteral("destinations"),
-        QStringLiteral("Destination codes, separated by commas (repeatable)."),
-        QStringLiteral("list"));
+        QStringLiteral("Siglas das habilitações, separadas por vírgulas (repetível)."),
+        QStringLiteral("lista"));
     const QCommandLineOption lotsOption(
-        QStringLiteral("lots"), QStringLiteral("Lot numbers, separated by commas (repeatable)."),
-        QStringLiteral("list"));
+        QStringLiteral("lots"),
+        QStringLiteral("Números dos lotes, separados por vírgulas (repetível)."),
+        QStringLiteral("lista"));
     const QCommandLineOption chambersOption(
         QStringLiteral("chambers"),
-        QStringLiteral("Chamber codes, separated by commas (repeatable)."), QStringLiteral("list"));
+        QStringLiteral("Códigos das câmaras, separados por vírgulas (repetível)."),
+        QStringLiteral("lista"));
     parser.addOptions({blockOption, demoOption, companyOption, lineOption, dateOption,
                        situationOption, destinationsOption, lotsOption, chambersOption});
     batch::addExportOptions(parser);
     const batch::SummaryOptions summaryOptions;
     parser.addOptions(summaryOptions.all());
+    const batch::FilingOptions filingOptions;
+    parser.addOptions(filingOptions.all());
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(batch::kBadChoice, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -110,15 +131,22 @@ int main(int argc, char** argv) {
     if (!parser.positionalArguments().isEmpty())
         return fail(
             batch::kBadChoice,
-            QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first()));
+            QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().first()));
     const bool demo = parser.isSet(demoOption) || parser.isSet(summaryOptions.demoMonth);
     if (parser.isSet(blockOption) == demo ||
         (parser.isSet(demoOption) && parser.isSet(summaryOptions.demoMonth)))
         return fail(batch::kBadChoice,
-                    QStringLiteral("give either --block FILE, --demo or --demo-month"));
+                    QStringLiteral("informe --block ARQUIVO, --demo ou --demo-month"));
+    std::optional<batch::FilingChoices> filing;
+    try {
+        filing = batch::filingChoicesFrom(parser, filingOptions);
+    } catch (const batch::BatchError& e) {
+        return fail(e.code(), QString::fromUtf8(e.what()));
+    }
     batch::ExportChoices files;
-    if (const auto bad = batch::readExportOptions(parser, files))
-        return fail(batch::kBadChoice, *bad);
+    if (!filing)
+        if (const auto bad = batch::readExportOptions(parser, files))
+            return fail(batch::kBadChoice, *bad);
 
     batch::ReportChoices choices;
     std::optional<double> company;
@@ -127,25 +155,27 @@ int main(int argc, char** argv) {
         company = parser.value(companyOption).toDouble(&ok);
         // "nan" and "inf" read as numbers, but no company has them for a code.
         if (!ok || !std::isfinite(*company))
-            return fail(batch::kBadChoice, QStringLiteral("--company takes a number"));
+            return fail(batch::kBadChoice,
+                        QStringLiteral("--company: informe o código numérico da empresa"));
     }
     if (parser.isSet(lineOption)) {
         bool ok = false;
         choices.line = parser.value(lineOption).toDouble(&ok);
         if (!ok || !std::isfinite(*choices.line))
-            return fail(batch::kBadChoice, QStringLiteral("--line takes the line's id"));
+            return fail(batch::kBadChoice,
+                        QStringLiteral("--line: informe o código numérico da linha"));
     }
     if (parser.isSet(dateOption)) {
         choices.slaughterDate = batch::parseSlaughterDate(parser.value(dateOption));
         if (!choices.slaughterDate->isValid())
             return fail(batch::kBadChoice,
-                        QStringLiteral("--date: \"%1\" is not a date (dd/mm/yyyy or yyyy-mm-dd)")
+                        QStringLiteral("--date: \"%1\" não é uma data (dd/mm/aaaa ou aaaa-mm-dd)")
                             .arg(parser.value(dateOption)));
     }
     const auto situation = batch::parseSituation(parser.value(situationOption));
     if (!situation)
         return fail(batch::kBadChoice,
-                    QStringLiteral("--situation: \"%1\" is not conforme, nao-conforme or todas")
+                    QStringLiteral("--situation: \"%1\" não é conforme, nao-conforme nem todas")
                         .arg(parser.value(situationOption)));
     choices.situation = *situation;
     for (const QString& v : parser.values(destinationsOption))
@@ -166,8 +196,8 @@ int main(int argc, char** argv) {
     if (summaryChoices &&
         (files.pdf.isEmpty() || files.pdfa || !files.xlsx.isEmpty() || !files.csv.isEmpty()))
         return fail(batch::kBadChoice,
-                    QStringLiteral("the summary takes only --out FILE.pdf (not --pdfa, --xlsx "
-                                   "or --csv)"));
+                    QStringLiteral("o resumo só aceita --out ARQUIVO.pdf (não --pdfa, --xlsx "
+                                   "nem --csv)"));
 
     QByteArray block;
     try {
@@ -182,15 +212,31 @@ int main(int argc, char** argv) {
     try {
         module.load();
         auto& connection = module.library().DBXConnection;
-        host::applyConnectionBlock(connection, host::ConnectionBlock::parse(block.constData()));
-        connection.open();
+        const auto parsed = host::ConnectionBlock::parse(block.constData());
+        host::applyConnectionBlock(connection, parsed);
+        try {
+            connection.open();
+        } catch (const std::exception& e) {
+            const apps::ConnectionSource source{parser.value(blockOption), parsed.serverName(),
+                                                parsed.userName()};
+            throw batch::BatchError(batch::kFailed, apps::explainConnectionFailure(
+                                                        QString::fromUtf8(e.what()), source));
+        }
         if (company)
             host::setEmpresa(connection, *company);
+        if (filing) {
+            const batch::FilingResult result =
+                batch::fileCompleteDays(connection, *filing, journalLine, errorLine);
+            if (!filing->listOnly)
+                journalLine(batch::filingSummary(result));
+            module.unload();
+            return result.failed ? batch::kFailed : batch::kOk;
+        }
         if (summaryChoices) {
             const batch::SummaryResult result =
                 batch::renderSummaryToPdf(*summaryChoices, files.pdf, terminalProgress());
             endProgressLine();
-            std::fprintf(stdout, "%s: %d page(s), %d line(s), %d half carcass(es)\n",
+            std::fprintf(stdout, "%s: %d página(s), %d linha(s), %d meia(s) carcaça(s)\n",
                          files.pdf.toLocal8Bit().constData(), result.pages, result.lines,
                          result.halves);
             module.unload();
@@ -199,11 +245,11 @@ int main(int argc, char** argv) {
         const batch::RenderResult result = batch::render(choices, files, terminalProgress());
         endProgressLine();
         if (!files.pdf.isEmpty())
-            std::fprintf(stdout, "%s: %d page(s), %d chamber opening(s)\n",
+            std::fprintf(stdout, "%s: %d página(s), %d abertura(s) de câmara\n",
                          files.pdf.toLocal8Bit().constData(), result.pages, result.openings);
         for (const QString& sheet : {files.xlsx, files.csv})
             if (!sheet.isEmpty())
-                std::fprintf(stdout, "%s: %d reading(s), %d chamber opening(s)\n",
+                std::fprintf(stdout, "%s: %d leitura(s), %d abertura(s) de câmara\n",
                              sheet.toLocal8Bit().constData(), result.readings, result.openings);
     } catch (const batch::BatchError& e) {
         endProgressLine();

@@ -21,6 +21,17 @@ bool failureBoxWanted(const QProcessEnvironment& environment) {
     return false; // offscreen, minimal, vnc, eglfs...: no desktop user to see a box
 }
 
+QString boxText(const QString& message) {
+    QString text = message;
+    for (const QString& paragraph : {QStringLiteral(" Verifique "), QStringLiteral(" A conta "),
+                                     QStringLiteral(" Mensagem do servidor: ")}) {
+        const qsizetype at = text.indexOf(paragraph);
+        if (at >= 0)
+            text.replace(at, 1, QStringLiteral("\n\n"));
+    }
+    return text;
+}
+
 void showFailureBox(const QString& message) {
     std::unique_ptr<QApplication> own;
     if (!QCoreApplication::instance()) {
@@ -30,7 +41,7 @@ void showFailureBox(const QString& message) {
         own = std::make_unique<QApplication>(argc, argv);
     }
     QMessageBox box(QMessageBox::Critical, QStringLiteral("R10 - Registro de pH em Meias Carcaças"),
-                    message, QMessageBox::Ok);
+                    boxText(message), QMessageBox::Ok);
     box.exec();
 }
 

@@ -22,12 +22,13 @@ bool ModuleLoader::load(const QString& path, const QString& programPath, QString
         const QDir programDir = QFileInfo(programPath).absoluteDir();
         candidates << programDir.filePath(QStringLiteral("libr10ph.so"))
                    << programDir.filePath(QStringLiteral("../../host/libr10ph.so"))
-                   << programDir.filePath(QStringLiteral("../lib/libr10ph.so"));
+                   << programDir.filePath(
+                          QStringLiteral("../" R10_MODULE_INSTALL_DIR "/libr10ph.so"));
     }
     QString tried;
     for (const auto& candidate : candidates) {
         if (!QFileInfo::exists(candidate)) {
-            tried += QStringLiteral("\n  %1: not found").arg(candidate);
+            tried += QStringLiteral("\n  %1: não encontrado").arg(candidate);
             continue;
         }
         handle_ = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -36,7 +37,7 @@ bool ModuleLoader::load(const QString& path, const QString& programPath, QString
         tried += QStringLiteral("\n  %1: %2").arg(candidate, QString::fromLocal8Bit(dlerror()));
     }
     if (!handle_) {
-        *error = QStringLiteral("cannot load the module libr10ph.so:") + tried;
+        *error = QStringLiteral("Não foi possível carregar o módulo libr10ph.so:") + tried;
         return false;
     }
     DBSyncXE = reinterpret_cast<R10PH_DBSyncXE>(dlsym(handle_, "DBSyncXE"));
@@ -45,7 +46,7 @@ bool ModuleLoader::load(const QString& path, const QString& programPath, QString
         reinterpret_cast<R10PH_Ex_F_RMapaRegistroPHV6>(dlsym(handle_, "Ex_F_RMapaRegistroPHV6"));
     LibExit = reinterpret_cast<R10PH_LibExit>(dlsym(handle_, "LibExit"));
     if (!DBSyncXE || !SetEmpresa || !Ex_F_RMapaRegistroPHV6 || !LibExit) {
-        *error = QStringLiteral("the module does not export the four entry points");
+        *error = QStringLiteral("o módulo não exporta as quatro funções de entrada");
         return false;
     }
     return true;

@@ -1,13 +1,17 @@
 // The host program: loads the module the way the plant's host application does (dlopen and
 // the four exports), hands it a connection block and opens the report window.
 #include "apps/common/BlockFile.h"
+#include "apps/common/ConnectionFailure.h"
 #include "apps/r10-host/FailureNotice.h"
 #include "apps/r10-host/ModuleLoader.h"
+#include "host/ConnectionBlock.h"
+#include "platform/ui/Translations.h"
 #include "session/CoreDumps.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <cmath>
 #include <cstdio>
@@ -35,26 +39,32 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Opens the R10 pH register report window."));
+    parser.setApplicationDescription(
+        QStringLiteral("Abre a janela do relatório R10 - Registro de pH em Meias Carcaças. Sem "
+                       "--block nem --demo, usa ~/.config/r10ph/block ou, se não houver, o "
+                       "bloco da planta /etc/r10ph/block."));
     parser.addHelpOption();
-    const QCommandLineOption blockOption(
-        QStringLiteral("block"), QStringLiteral("Connection block file."), QStringLiteral("file"));
+    const QCommandLineOption blockOption(QStringLiteral("block"),
+                                         QStringLiteral("Arquivo do bloco de conexão."),
+                                         QStringLiteral("arquivo"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
-        QStringLiteral("Use the demo plant database (created on first use)."));
+        QStringLiteral("Usa a planta de demonstração (criada no primeiro uso)."));
     const QCommandLineOption modalOption(
-        QStringLiteral("modal"), QStringLiteral("Show the report window modally (default)."));
+        QStringLiteral("modal"),
+        QStringLiteral("Mostra a janela do relatório de forma modal (padrão)."));
     const QCommandLineOption nonModalOption(
         QStringLiteral("nonmodal"),
-        QStringLiteral("Show the report window without waiting for it."));
+        QStringLiteral("Mostra a janela do relatório sem esperar por ela."));
     const QCommandLineOption windowsOption(QStringLiteral("windows"),
-                                           QStringLiteral("Non-modal windows to open (default 1)."),
+                                           QStringLiteral("Janelas não modais a abrir (padrão 1)."),
                                            QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption companyOption(
-        QStringLiteral("company"), QStringLiteral("Switch to this company after connecting."),
-        QStringLiteral("code"));
-    const QCommandLineOption moduleOption(
-        QStringLiteral("module"), QStringLiteral("Path of libr10ph.so."), QStringLiteral("path"));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("Muda para esta empresa após conectar."),
+                                           QStringLiteral("código"));
+    const QCommandLineOption moduleOption(QStringLiteral("module"),
+                                          QStringLiteral("Caminho da libr10ph.so."),
+                                          QStringLiteral("caminho"));
     parser.addOptions({blockOption, demoOption, modalOption, nonModalOption, windowsOption,
                        companyOption, moduleOption});
     if (!parser.parse(args))
@@ -63,28 +73,31 @@ int main(int argc, char** argv) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (parser.isSet(blockOption) == parser.isSet(demoOption))
-        return fail(QStringLiteral("give either --block FILE or --demo"));
+    if (parser.isSet(blockOption) && parser.isSet(demoOption))
+        return fail(QStringLiteral("informe --block ARQUIVO ou --demo, não os dois"));
     if (parser.isSet(modalOption) && parser.isSet(nonModalOption))
-        return fail(QStringLiteral("--modal and --nonmodal exclude each other"));
+        return fail(QStringLiteral("--modal e --nonmodal não podem ser usados juntos"));
     const bool modal = !parser.isSet(nonModalOption);
     bool windowsOk = false;
     const int windows = parser.value(windowsOption).toInt(&windowsOk);
     if (!windowsOk || windows < 1)
-        return fail(QStringLiteral("--windows takes a positive number"));
+        return fail(QStringLiteral("--windows: informe um número positivo"));
     std::optional<double> company;
     if (parser.isSet(companyOption)) {
         bool ok = false;
         company = parser.value(companyOption).toDouble(&ok);
         // "nan" and "inf" read as numbers, but no company has them for a code.
         if (!ok || !std::isfinite(*company))
-            return fail(QStringLiteral("--company takes a number"));
+            return fail(QStringLiteral("--company: informe o código numérico da empresa"));
     }
 
+    // Started from the desktop entry: the user's own block, else the plant's.
+    const QString blockFile = parser.isSet(blockOption) || parser.isSet(demoOption)
+                                  ? parser.value(blockOption)
+                                  : apps::defaultBlockFile();
     QByteArray block;
     try {
-        block =
-            apps::connectionBlock(parser.isSet(demoOption), parser.value(blockOption), "r10-host");
+        block = apps::connectionBlock(parser.isSet(demoOption), blockFile, "r10-host");
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }
@@ -92,16 +105,26 @@ int main(int argc, char** argv) {
     // In non-modal mode the host owns the event loop that serves the module's windows, so
     // its application object exists first and the module reuses it.
     std::unique_ptr<QApplication> app;
-    if (!modal)
+    if (!modal) {
         app = std::make_unique<QApplication>(argc, argv);
+        // The module leaves a host's application object as it is: this program wants Qt's
+        // own texts of the module's windows in Portuguese, as in modal mode.
+        ui::installQtTranslations(*app);
+    }
 
     r10host::ModuleLoader module;
     QString error;
-    if (!module.load(parser.value(moduleOption), QString::fromLocal8Bit(argv[0]), &error))
+    // The program's own file, not argv[0]: started through PATH that is a bare name.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!module.load(parser.value(moduleOption),
+                     program.isEmpty() ? QString::fromLocal8Bit(argv[0]) : program, &error))
         return fail(error);
 
-    if (auto message = module.DBSyncXE(0, 0, block.constData()))
-        return fail(QString::fromUtf8(message));
+    if (auto message = module.DBSyncXE(0, 0, block.constData())) {
+        const auto parsed = host::ConnectionBlock::parse(block.constData());
+        const apps::ConnectionSource source{blockFile, parsed.serverName(), parsed.userName()};
+        return fail(apps::explainConnectionFailure(QString::fromUtf8(message), source));
+    }
     if (company)
         if (auto message = module.SetEmpresa(*company))
             return fail(QString::fromUtf8(message));

@@ -9,7 +9,11 @@
 //                       and through the Oracle driver over the double, taking turns: the
 //                       difference is what the Oracle driver layer (binds, defines, column
 //                       descriptions, value conversion, fetch arrays) and the double's own
-//                       copying add. Both sides run the same statements; the legend's
+//                       copying add, told apart: the time inside the double (the server
+//                       stand-in) and inside the embedded driver (the same server work on
+//                       the embedded run) are measured, so the module's own work is the
+//                       embedded run without its driver, and what remains of the Oracle run
+//                       is the driver layer's. Both sides run the same statements; the legend's
 //                       re-reads per chamber, which only a session that cannot tell its
 //                       data version makes outside one action, are timed apart.
 //         network       the preview (preview_bench beside this program) over the double
@@ -22,6 +26,8 @@
 #include "bench/common/BigDay.h"
 #include "host/ConnectionBlock.h"
 #include "host/SessionSync.h"
+#include "plantdb/PlantDbDriver.h"
+#include "platform/db/Driver.h"
 #include "platform/db/UserAction.h"
 #include "report/LegendStaging.h"
 #include "report/RelatorioDataSets.h"
@@ -54,13 +60,81 @@ struct Double {
     Counter executions = doubleFunction<Counter>("r10double_executions");
     Counter fetchTrips = doubleFunction<Counter>("r10double_fetchTrips");
     Counter roundTrips = doubleFunction<Counter>("r10double_roundTrips");
+    Counter nanosInside = doubleFunction<Counter>("r10double_nanosInside");
     void (*reset)() = doubleFunction<void (*)()>("r10double_resetCounts");
 };
 
 struct Run {
     double ms = 0;
+    double serverMs = 0; // inside the embedded driver, or inside the double
     std::uint64_t statements = 0;
     int halves = 0;
+};
+
+// Time spent inside the embedded driver's calls, for the embedded runs.
+std::int64_t embeddedNanos = 0;
+
+class Timed {
+public:
+    Timed() { clock_.start(); }
+    ~Timed() { embeddedNanos += clock_.nsecsElapsed(); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    QElapsedTimer clock_;
+};
+
+class TimedCursor : public db::Cursor {
+public:
+    explicit TimedCursor(std::unique_ptr<db::Cursor> inner) : inner_(std::move(inner)) {}
+    const std::vector<db::ColumnInfo>& columns() const override { return inner_->columns(); }
+    bool fetch(std::vector<db::Value>& row) override {
+        Timed t;
+        return inner_->fetch(row);
+    }
+
+private:
+    std::unique_ptr<db::Cursor> inner_;
+};
+
+class TimedConnection : public db::DriverConnection {
+public:
+    explicit TimedConnection(std::unique_ptr<db::DriverConnection> inner)
+        : inner_(std::move(inner)) {}
+    void execute(const QString& sql, const db::BoundParams& params) override {
+        Timed t;
+        inner_->execute(sql, params);
+    }
+    std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override {
+        Timed t;
+        return std::make_unique<TimedCursor>(inner_->open(sql, params));
+    }
+    void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
+                      const db::RowErrorHandler& onRowError) override {
+        Timed t;
+        inner_->executeArray(sql, rows, onRowError);
+    }
+    std::optional<db::DataVersion> dataVersion() override {
+        Timed t;
+        return inner_->dataVersion();
+    }
+
+private:
+    std::unique_ptr<db::DriverConnection> inner_;
+};
+
+// The embedded driver, its calls timed; found before the plain one.
+class TimedPlantDriver : public db::Driver {
+public:
+    bool accepts(const db::ConnectionParams& p) const override { return inner_.accepts(p); }
+    std::unique_ptr<db::DriverConnection> connect(const db::ConnectionParams& p) override {
+        Timed t;
+        return std::make_unique<TimedConnection>(inner_.connect(p));
+    }
+
+private:
+    plantdb::PlantDbDriver inner_;
 };
 
 enum class Legend { OncePerAction, EveryChamber };
@@ -80,6 +154,9 @@ Run reportData(const QString& server, const QDate& day, Legend legend, bool trac
     connection.open();
     const std::uint64_t before = connection.statementsSent();
     const Double odpi;
+    embeddedNanos = 0;
+    const std::uint64_t insideBefore = odpi.nanosInside();
+    const bool viaDouble = !server.startsWith(QLatin1String("file:"));
     QString lastSql;
     std::uint64_t lastTrips = 0;
     const auto traceLine = [&] {
@@ -124,6 +201,8 @@ Run reportData(const QString& server, const QDate& day, Legend legend, bool trac
         sets.abrirLegendaAnomalias();
     }
     run.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    run.serverMs = viaDouble ? static_cast<double>(odpi.nanosInside() - insideBefore) / 1e6
+                             : static_cast<double>(embeddedNanos) / 1e6;
     run.statements = connection.statementsSent() - before;
     if (trace && odpi.roundTrips) {
         traceLine();
@@ -138,7 +217,7 @@ void driverLayer(const QString& embedded, const QString& viaOracle, int repeat) 
     const QDate day = QDate::currentDate();
     const Double odpi;
     reportData(embedded, day, Legend::OncePerAction); // warm the file and statement caches
-    std::vector<double> e, o, eAll, oAll;
+    std::vector<double> e, o, eAll, oAll, moduleOwn, layer, share;
     Run lastE, last, lastAll, lastEAll;
     std::uint64_t execs = 0, fetches = 0, trips = 0;
     for (int i = 0; i < repeat; ++i) {
@@ -147,6 +226,12 @@ void driverLayer(const QString& embedded, const QString& viaOracle, int repeat) 
         odpi.reset();
         last = reportData(viaOracle, day, Legend::OncePerAction);
         o.push_back(last.ms);
+        // The module's own work is the same on both runs; the rest of the Oracle run outside
+        // the double is the driver layer's.
+        const double own = lastE.ms - lastE.serverMs;
+        moduleOwn.push_back(own);
+        layer.push_back(std::max(0.0, last.ms - last.serverMs - own));
+        share.push_back(layer.back() / last.ms * 100);
         execs = odpi.executions();
         fetches = odpi.fetchTrips();
         trips = odpi.roundTrips();
@@ -161,6 +246,11 @@ void driverLayer(const QString& embedded, const QString& viaOracle, int repeat) 
     std::printf("  embedded driver                 %9.1f ms\n", em);
     std::printf("  Oracle driver over the double   %9.1f ms  (%+.1f %%)\n", om,
                 (om - em) / em * 100);
+    std::printf("    the module's own work         %9.1f ms\n", bench::median(moduleOwn));
+    std::printf("    Oracle driver layer           %9.1f ms  (%.1f %% of the Oracle run's data "
+                "time)\n",
+                bench::median(layer), bench::median(share));
+    std::printf("    the rest: the double (server stand-in and its copying)\n");
     std::printf("  statements per report           %9llu  (embedded %llu)\n",
                 static_cast<unsigned long long>(last.statements),
                 static_cast<unsigned long long>(lastE.statements));
@@ -271,6 +361,7 @@ int main(int argc, char** argv) {
     // This process reads the accounts' passwords as its children do.
     for (const char* name : {"R10_BENCH_USER_PASSWORD", "R10_ROLE_NAME", "R10_ROLE_PASSWORD"})
         qputenv(name, day.env.value(QString::fromLatin1(name)).toUtf8());
+    db::DriverRegistry::instance().add(std::make_shared<TimedPlantDriver>());
     session::registerDrivers();
 
     const QByteArray file =

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -109,6 +110,10 @@ int positive(const QCommandLineParser& p, const QString& name, int fallback) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The file holds the password digests of the plant's users: it, and the journal SQLite
+    // writes beside it, are the owner's alone from their first byte (the database is built
+    // under another name and renamed, so the mode it is born with is the one it keeps).
+    umask(077);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("plantdb-create"));
 

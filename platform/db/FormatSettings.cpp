@@ -44,7 +44,16 @@ void FormatSettings::resetFromLocale() {
         dateSeparator = QLatin1Char('/');
         shortDateFormat = QStringLiteral("dd/mm/yyyy");
     }
+    // The time's separator as the date's: the locale's, when it is one a time is written
+    // with (":" or the "." of Finnish or Danish times); otherwise ":".
     timeSeparator = QLatin1Char(':');
+    for (const QChar c : locale.timeFormat(QLocale::ShortFormat)) {
+        if (!c.isLetter()) {
+            if (c == u':' || c == u'.')
+                timeSeparator = c;
+            break;
+        }
+    }
     const QString decimal = locale.decimalPoint();
     decimalSeparator =
         decimal.size() == 1 && !decimal.front().isSpace() ? decimal.front() : QLatin1Char('.');

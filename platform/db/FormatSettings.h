@@ -8,8 +8,8 @@ namespace db {
 
 // The module's format settings, as the original platform's global format settings: the
 // short date format in the platform's notation ("dd/mm/yyyy", where "/" stands for the
-// locale's date separator and "nn" for minutes), the date and decimal separators of the
-// user's locale. The host's load sets the short date format; everything else comes from
+// locale's date separator and "nn" for minutes), the date, time and decimal separators of
+// the user's locale. The host's load sets the short date format; everything else comes from
 // the process locale.
 struct FormatSettings {
     QString shortDateFormat;

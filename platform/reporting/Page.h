@@ -24,8 +24,8 @@ enum class ItemKind : quint8 { Text = 1, Rect = 2, Line = 3, Image = 4 };
 //    set, text is a pattern holding page-number markers, x and w are the box the resolved
 //    text is aligned in (AlignCenter / AlignRight), and renderers resolve it when drawing.
 //    With Fitted set, the line is wider than its box: x and w are the box, and renderers
-//    draw the text condensed into it and clipped at its edges (TextFit.h), aligned in it
-//    as AlignCenter / AlignRight say.
+//    draw the text condensed into it, cut at its end with "…" when it does not fit even
+//    condensed (TextFit.h), aligned in it as AlignCenter / AlignRight say.
 //  - Rect: the box x, y, w, h; with HasFill it is filled with fill; penWidth > 0 outlines
 //    it in color, the pen centred on the edges (cells side by side share one rule). Ellipse or
 //    RoundRect change the shape.

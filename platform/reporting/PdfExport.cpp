@@ -75,13 +75,21 @@ void drawPart(const Document& document, QIODevice& device, const std::vector<int
 
 // Hands out the pages to two writers: one takes them from the front, the other from the
 // back, until they meet, so both end together whatever each page costs. Each has a page of
-// its own from the start (the first and the last), however late its thread begins.
+// its own from the start (the first and the last), however late its thread begins. Once
+// either writer has failed, stop() ends the dealing for both: the other's pages would be
+// drawn for nothing.
 class PageDealer {
 public:
     explicit PageDealer(std::size_t count) : count_(count), front_(1), back_(count - 1) {}
 
+    void stop() {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
     std::optional<std::size_t> fromFront() {
         const std::lock_guard lock(mutex_);
+        if (stopped_)
+            return std::nullopt;
         if (!frontBegun_) {
             frontBegun_ = true;
             return 0;
@@ -92,6 +100,8 @@ public:
     }
     std::optional<std::size_t> fromBack() {
         const std::lock_guard lock(mutex_);
+        if (stopped_)
+            return std::nullopt;
         if (!backBegun_) {
             backBegun_ = true;
             return count_ - 1;
@@ -112,10 +122,12 @@ private:
     std::size_t back_;  // one past the next page from the back
     bool frontBegun_ = false;
     bool backBegun_ = false;
+    bool stopped_ = false;
 };
 
 // Passes the writer's output on to the target until hold(); keeps what comes after, which
-// the splice rewrites (the page tree and the cross-reference table come last).
+// the splice rewrites (the page tree and the cross-reference table come last). Notes when
+// the target refuses a write, so the drawing can stop there.
 class HoldingDevice : public QIODevice {
 public:
     explicit HoldingDevice(QIODevice& target) : target_(target) { open(QIODevice::WriteOnly); }
@@ -124,6 +136,7 @@ public:
     void hold() { holding_ = true; }
     qint64 passed() const { return passed_; }
     const QByteArray& held() const { return held_; }
+    bool failed() const { return failed_; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -134,7 +147,8 @@ protected:
         }
         // A failed write is the target's to report (a checked device remembers it); the
         // count stays that of the writer, whose offsets the splice follows.
-        target_.write(data, size);
+        if (target_.write(data, size) != size)
+            failed_ = true;
         passed_ += size;
         return size;
     }
@@ -142,6 +156,7 @@ protected:
 private:
     QIODevice& target_;
     bool holding_ = false;
+    bool failed_ = false;
     qint64 passed_ = 0;
     QByteArray held_;
 };
@@ -228,6 +243,11 @@ private:
                     const std::lock_guard lock(mutex_);
                     if (stop_)
                         throw Stopped{};
+                    // The scratch file's first failed write ends the drawing on both threads.
+                    if (checked.failed()) {
+                        dealer.stop();
+                        return std::nullopt;
+                    }
                     changed_ = true;
                     wake_.notify_all();
                     return dealer.fromBack();
@@ -272,11 +292,13 @@ void exportPdf(const Document& document, QIODevice& device, const std::vector<in
             status(QStringLiteral("Gravando página %1 de %2").arg(page).arg(list.size()));
     };
     if (list.size() < kPagesWorthTwoThreads || QThread::idealThreadCount() < 2) {
+        // Nothing held back: the device only tells when a write failed.
+        HoldingDevice watched(device);
         std::size_t n = 0;
         drawPart(
-            document, device, list,
+            document, watched, list,
             [&]() -> std::optional<std::size_t> {
-                if (n == list.size())
+                if (n == list.size() || watched.failed())
                     return std::nullopt;
                 writing(n + 1);
                 return n++;
@@ -295,13 +317,21 @@ void exportPdf(const Document& document, QIODevice& device, const std::vector<in
     HoldingDevice head(device);
     drawPart(
         document, head, list,
-        [&] {
+        [&]() -> std::optional<std::size_t> {
+            // The target's first failed write ends the drawing on both threads.
+            if (head.failed()) {
+                dealer.stop();
+                return std::nullopt;
+            }
             const std::optional<std::size_t> n = dealer.fromFront();
             begun();
             return n;
         },
         flavour, [&] { head.hold(); });
     QIODevice& rest = tail.finish(begun);
+    // The target has the failure to tell; a join would be written for nothing.
+    if (head.failed())
+        return;
     splicePdf(device, head.passed(), head.held(), rest, TailOrder::Reversed);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -286,6 +287,40 @@ QByteArray subsetTag(int number) {
     return tag;
 }
 
+// A subset font's name, "/ABCDEF+Family": six capitals and a plus sign before the font's own.
+bool isSubsetName(QByteArrayView name) {
+    if (name.size() < 9 || name[0] != '/' || name[7] != '+')
+        return false;
+    for (qsizetype i = 1; i < 7; ++i)
+        if (name[i] < 'A' || name[i] > 'Z')
+            return false;
+    return true;
+}
+
+// The descriptor behind a font: its own, or its descendant's for a composite font (whose
+// descendant is never composite itself).
+std::optional<int> descriptorOf(const Object& font, const std::function<Object(int)>& object,
+                                bool descendant = false) {
+    if (font.valueOf("/FontDescriptor"))
+        return font.refValue("/FontDescriptor");
+    if (const auto kids = font.valueOf("/DescendantFonts"); kids && !descendant)
+        for (const auto& r : font.refs)
+            if (r.token >= *kids)
+                return descriptorOf(object(r.number), object, true);
+    return std::nullopt;
+}
+
+// Qt names a subset in its descriptor only; the standard wants the same tagged name in the
+// font's /BaseFont, or readers that know fonts by name take two parts' subsets, which share
+// a family name, for one. The edit that gives the font the name `fontName` of its descriptor.
+std::optional<std::pair<Token, QByteArray>> baseFontEdit(const Object& font,
+                                                         const QByteArray& fontName) {
+    const auto at = font.valueOf("/BaseFont");
+    if (!at || font.tokens()[*at].kind != Token::Name || !isSubsetName(fontName))
+        return std::nullopt;
+    return std::pair{font.tokens()[*at], fontName};
+}
+
 // Bytes [from, to) of a device that can seek.
 QByteArray readAt(QIODevice& device, qint64 from, qint64 to) {
     if (from < 0 || to < from || to > device.size() || !device.seek(from))
@@ -325,8 +360,10 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
     };
 
     // The head's page tree is written when its writer ends, so it is in the part held back.
-    std::optional<Object> headRoot;
+    // So are its fonts.
+    std::map<int, Object> heldObjects;
     std::vector<std::pair<qint64, int>> held;
+    int headRootNumber = -1;
     for (const auto& [number, extent] : headExtents) {
         if (extent.first < headWritten)
             continue;
@@ -334,14 +371,21 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
         Object o = readObject(
             headRest.mid(extent.first - headWritten, extent.second - extent.first), number);
         if (o.isType("/Pages"))
-            headRoot = std::move(o);
+            headRootNumber = number;
+        heldObjects.emplace(number, std::move(o));
     }
     std::sort(held.begin(), held.end());
     if (held.empty())
         malformed("parte retida fora do lugar");
-    if (!headRoot)
+    if (headRootNumber < 0)
         malformed("sem árvore de páginas");
-    const int headRootNumber = toInt(headRoot->bytes, headRoot->tokens()[0]);
+    const Object* headRoot = &heldObjects.at(headRootNumber);
+    auto headObject = [&](int number) {
+        const auto it = heldObjects.find(number);
+        if (it == heldObjects.end())
+            malformed("fonte fora da parte retida");
+        return it->second;
+    };
 
     const Object catalog = tailObject(readObject("0 0 obj " + second.trailer, 0).refValue("/Root"));
     const int tailRootNumber = catalog.refValue("/Pages");
@@ -396,7 +440,18 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
         const QByteArrayView bytes = QByteArrayView(headRest).sliced(
             offset - headWritten, headExtents.at(number).second - offset);
         if (number != headRootNumber) {
-            write(number, bytes);
+            const Object& o = heldObjects.at(number);
+            std::optional<std::pair<Token, QByteArray>> edit;
+            if (o.valueOf("/BaseFont"))
+                if (const auto descriptor = descriptorOf(o, headObject)) {
+                    const Object d = headObject(*descriptor);
+                    if (const auto name = d.valueOf("/FontName"))
+                        edit = baseFontEdit(o, d.text(d.tokens()[*name]).toByteArray());
+                }
+            if (edit)
+                write(number, edited(bytes, {*edit}));
+            else
+                write(number, bytes);
             continue;
         }
         // Both parts' pages in the head's tree.
@@ -428,6 +483,21 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
                                      {headRoot->tokens()[*count], QByteArray::number(pages)}}));
     }
 
+    // A tail subset's name in its descriptor, renamed with the descriptor's new number in
+    // Qt's tag scheme, so no two subsets share a name.
+    auto tailFontName = [&](int descriptor) {
+        const Object d = tailObject(descriptor);
+        const auto name = d.valueOf("/FontName");
+        if (!name)
+            malformed("fonte sem nome");
+        QByteArray value = d.text(d.tokens()[*name]).toByteArray();
+        const auto number = renumbered.find(descriptor);
+        if (number == renumbered.end())
+            malformed("referência a objeto que falta");
+        if (isSubsetName(value) && value[1] == 'Q')
+            value.replace(2, 5, subsetTag(number->second));
+        return value;
+    };
     for (const auto& [offset, number] : copyOrder) {
         const Object o = tailObject(number);
         std::vector<std::pair<Token, QByteArray>> edits;
@@ -439,13 +509,12 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
             edits.push_back({o.tokens()[r.token], QByteArray::number(target->second)});
         }
         if (o.isType("/FontDescriptor"))
-            if (const auto name = o.valueOf("/FontName")) {
-                const Token t = o.tokens()[*name];
-                const QByteArrayView value = o.text(t);
-                if (value.size() > 8 && value[1] == 'Q' && value[7] == '+')
-                    edits.push_back({Token{Token::Name, t.begin + 2, t.begin + 7},
-                                     subsetTag(renumbered.at(number))});
-            }
+            if (const auto name = o.valueOf("/FontName"))
+                edits.push_back({o.tokens()[*name], tailFontName(number)});
+        if (o.valueOf("/BaseFont"))
+            if (const auto descriptor = descriptorOf(o, tailObject))
+                if (const auto edit = baseFontEdit(o, tailFontName(*descriptor)))
+                    edits.push_back(*edit);
         write(renumbered.at(number), edited(o.bytes, std::move(edits)));
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/reporting/Error.h"
 #include "platform/reporting/PrintChoices.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,8 +256,10 @@ void PrintDialog::browse() {
         fileChooser() ? fileChooser()(this, fileName_->text(), fileType_->currentText())
                       : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como"),
                                                      fileName_->text(), fileType_->currentText());
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         fileName_->setText(withSuffix(name, suffix));
+        confirmedName_ = name;
+    }
     // Back in the name, so that Enter now accepts the dialog with the chosen file.
     fileName_->setFocus(Qt::OtherFocusReason);
 }
@@ -303,7 +306,22 @@ void PrintDialog::accept() {
         error_->show();
         return;
     }
+    if (s.toFile && !replaceAllowed(s.fileName)) {
+        // Another name, then: the box is where it is typed.
+        fileName_->setFocus(Qt::OtherFocusReason);
+        fileName_->selectAll();
+        return;
+    }
     QDialog::accept();
+}
+
+bool PrintDialog::replaceAllowed(const QString& fileName) {
+    // A proposed name (the remembered one, the default) is accepted with a single OK: the
+    // file it names may be yesterday's register.
+    if (!QFileInfo(fileName).isFile() || fileName == confirmedName_)
+        return true;
+    return ui::askYesNo(
+        QStringLiteral("O arquivo %1 já existe.\nDeseja substituí-lo?").arg(fileName));
 }
 
 } // namespace rpt

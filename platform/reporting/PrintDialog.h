@@ -37,7 +37,8 @@ public:
     using AnswerHook = std::function<std::optional<PrintSettings>(const PrintSettings& proposed)>;
     static void setAnswerHook(AnswerHook hook);
     // Stands in for the system's file chooser behind "..." while set (tests): receives the
-    // current name and the type's filter, returns the chosen name (empty: cancelled).
+    // current name and the type's filter, returns the chosen name (empty: cancelled). The
+    // chooser asks before a file it returns is replaced; OK does not ask about it again.
     using FileChooser =
         std::function<QString(QWidget* parent, const QString& current, const QString& filter)>;
     static void setFileChooser(FileChooser chooser);
@@ -49,6 +50,7 @@ private:
     void updateEnabled();
     void fileTypeChanged();
     void browse();
+    bool replaceAllowed(const QString& fileName);
 
     OutputOptions options_;
     int pageCount_;
@@ -64,6 +66,7 @@ private:
     QLineEdit* fileName_;
     QLabel* error_;
     PrintSettings proposed_;
+    QString confirmedName_; // the file the chooser asked about, as it returned it
 };
 
 } // namespace rpt

@@ -35,19 +35,29 @@ void PageRenderer::drawLine(QPainter& painter, int fontIndex, QPointF origin, co
 
 void PageRenderer::drawFitted(QPainter& painter, const PageItem& item, const QString& text) {
     const double box = toDots(item.w);
-    const LineFit fit = fitLine(measurer_.width(item.ref, text), box, item.flags);
+    const auto width = [this, &item](const QString& line) {
+        return measurer_.width(item.ref, line);
+    };
+    QString shown = text;
+    LineFit fit = fitLine(width(shown), box, item.flags);
+    if (fit.clipped) {
+        // Too wide even condensed: the beginning, cut at the end, condensed into the box.
+        shown = elideLine(text, box, width);
+        fit = fitLine(width(shown), box, item.flags);
+    }
     const double left = toDots(item.x);
     const double baseline = toDots(item.y);
     painter.save();
     if (fit.clipped) {
-        // As tall as the line's ascent above the baseline and beyond, the box's width across.
+        // Not even the mark fits: the box's edges still bound it. As tall as the line's
+        // ascent above the baseline and beyond, the box's width across.
         const double ascent = toDots(item.h);
         painter.setClipRect(QRectF(left, baseline - 2 * ascent, box, 3 * ascent),
                             Qt::IntersectClip);
     }
     painter.translate(left + fit.offset, baseline);
     painter.scale(fit.scale, 1.0);
-    drawLine(painter, item.ref, QPointF(0, 0), text);
+    drawLine(painter, item.ref, QPointF(0, 0), shown);
     painter.restore();
 }
 

@@ -46,7 +46,8 @@ private:
     const QFont& font(int index);
     // One line in the painter's font (that of `fontIndex`), its baseline starting at origin.
     void drawLine(QPainter& painter, int fontIndex, QPointF origin, const QString& text);
-    // A line wider than its box (PageItem::Fitted), condensed and clipped into it.
+    // A line wider than its box (PageItem::Fitted), condensed into it, and cut at its end
+    // when it does not fit even condensed (TextFit.h).
     void drawFitted(QPainter& painter, const PageItem& item, const QString& text);
 
     const Document& document_;

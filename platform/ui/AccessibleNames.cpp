@@ -1,6 +1,9 @@
 #include "platform/ui/AccessibleNames.h"
 
+#include "platform/ui/ComboAccessibility.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
@@ -38,6 +41,10 @@ void nameControlsFromCaptions(QWidget* window) {
         nameIfUnnamed(button, button->text().isEmpty() ? button->toolTip() : button->text());
     for (QGroupBox* group : window->findChildren<QGroupBox*>())
         nameIfUnnamed(group, group->title());
+    // Named here or before: a combo is read by that name, not by the item it shows.
+    for (QComboBox* combo : window->findChildren<QComboBox*>())
+        if (!combo->accessibleName().isEmpty())
+            nameComboByItsAccessibleName(combo);
 }
 
 } // namespace ui

@@ -1,9 +1,9 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/ComboAccessibility.h"
 #include "platform/ui/Translations.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QPointer>
 #include <algorithm>
 #include <memory>
@@ -45,16 +45,6 @@ State& state() {
     return *currentState;
 }
 
-// The forms name the Windows system fonts; map them to the metric-compatible families.
-void installFontSubstitutes() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")};
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-}
-
 bool displayAvailable() {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -64,11 +54,10 @@ bool displayAvailable() {
 } // namespace
 
 QApplication& application() {
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        installFontSubstitutes();
-        installQtTranslations(*running);
+    // A host's application object is the host's: its translators, fonts and settings stay
+    // as the host set them (the module's forms name their fonts themselves, see Fonts.h).
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *running;
-    }
     if (QCoreApplication::instance())
         throw std::runtime_error("O programa hospedeiro não tem interface gráfica: não é "
                                  "possível abrir janelas");
@@ -79,7 +68,8 @@ QApplication& application() {
     // This is where the module's own application object comes to life: on the first
     // window or message box, never at load.
     s.ownApplication = std::make_unique<QApplication>(s.argc, s.argv);
-    installFontSubstitutes();
+    // Ours alone: Qt's own texts (standard buttons, the file chooser) in the module's
+    // language.
     installQtTranslations(*s.ownApplication);
     return *s.ownApplication;
 }
@@ -121,6 +111,7 @@ void releaseApplication() {
     std::unique_ptr<State> released(std::exchange(currentState, nullptr));
     if (released)
         released->release();
+    releaseComboAccessibility();
 }
 
 } // namespace ui

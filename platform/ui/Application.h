@@ -13,9 +13,11 @@ namespace ui {
 //
 // Loading the module needs no display: nothing here runs at load. Qt's application object
 // is created by application(), the first time something needs a window (a form, a message
-// box); when the host already runs a QApplication, that one is used and never destroyed by
-// the module. Without a display and without a chosen Qt platform, application() throws
-// instead of letting Qt end the host process.
+// box); when the host already runs a QApplication, that one is used as the host set it up
+// (no translator, font or setting of the module is put on it) and never destroyed by the
+// module. An application object the module creates gets Qt's catalogue of the module's
+// language (Translations.h). Without a display and without a chosen Qt platform,
+// application() throws instead of letting Qt end the host process.
 QApplication& application();
 bool hasApplication();
 

@@ -15,6 +15,11 @@ MessageHandler& messageHandler() {
     return handler;
 }
 
+QuestionHandler& questionHandler() {
+    static QuestionHandler handler;
+    return handler;
+}
+
 BeepHandler& beepHandler() {
     static BeepHandler handler;
     return handler;
@@ -26,6 +31,8 @@ QMessageBox::Icon iconFor(MessageKind kind) {
         return QMessageBox::Warning;
     case MessageKind::Error:
         return QMessageBox::Critical;
+    case MessageKind::Question:
+        return QMessageBox::Question;
     case MessageKind::Information:
         break;
     }
@@ -47,6 +54,26 @@ void showMessage(MessageKind kind, const QString& text) {
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+}
+
+bool askYesNo(const QString& text) {
+    Message question{MessageKind::Question, applicationTitle(), text};
+    if (const QuestionHandler handler = questionHandler())
+        return handler(question);
+    application();
+    QMessageBox box(iconFor(question.kind), question.caption, question.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    // Enter on a question that replaces something keeps it.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+QuestionHandler setQuestionHandler(QuestionHandler handler) {
+    return std::exchange(questionHandler(), std::move(handler));
 }
 
 MessageHandler setMessageHandler(MessageHandler handler) {
@@ -76,6 +103,17 @@ MessageRecorder::MessageRecorder() {
 
 MessageRecorder::~MessageRecorder() {
     setMessageHandler(std::move(previous_));
+}
+
+QuestionRecorder::QuestionRecorder(bool answer_) : answer(answer_) {
+    previous_ = setQuestionHandler([this](const Message& question) {
+        questions_.push_back(question);
+        return answer;
+    });
+}
+
+QuestionRecorder::~QuestionRecorder() {
+    setQuestionHandler(std::move(previous_));
 }
 
 BeepCounter::BeepCounter() {

@@ -6,10 +6,10 @@
 
 namespace ui {
 
-enum class MessageKind { Information, Warning, Error };
+enum class MessageKind { Information, Warning, Error, Question };
 
 // One message box as the user would see it: kind (icon), caption and text. Every box of
-// the module has a single OK button.
+// the module has a single OK button, except the questions (askYesNo).
 struct Message {
     MessageKind kind = MessageKind::Information;
     QString caption;
@@ -35,6 +35,15 @@ inline void showError(const QString& text) {
 using MessageHandler = std::function<void(const Message&)>;
 MessageHandler setMessageHandler(MessageHandler handler); // returns the previous one
 
+// Asks a question with "Sim" and "Não" (Não is the default and what Esc answers), captioned
+// like the message boxes, over the active window; true when the user answers Sim.
+bool askYesNo(const QString& text);
+
+// The seam questions go through. With a handler installed no box is shown: the handler
+// receives the question (kind Question) and its return value is the answer.
+using QuestionHandler = std::function<bool(const Message&)>;
+QuestionHandler setQuestionHandler(QuestionHandler handler); // returns the previous one
+
 // The system's default beep (refused keys, failed checks), behind a seam as well.
 using BeepHandler = std::function<void()>;
 void beep();
@@ -57,6 +66,22 @@ public:
 private:
     std::vector<Message> messages_;
     MessageHandler previous_;
+};
+
+// Answers every question with `answer` while it lives and keeps what was asked.
+class QuestionRecorder {
+public:
+    explicit QuestionRecorder(bool answer);
+    ~QuestionRecorder();
+    QuestionRecorder(const QuestionRecorder&) = delete;
+    QuestionRecorder& operator=(const QuestionRecorder&) = delete;
+
+    const std::vector<Message>& questions() const { return questions_; }
+    bool answer;
+
+private:
+    std::vector<Message> questions_;
+    QuestionHandler previous_;
 };
 
 // Counts beeps instead of sounding them while it lives.

@@ -140,6 +140,20 @@ QStringList csvRecord(const QString& line) {
     return fields;
 }
 
+// The value of a labelled row: the first cell to the right of its label.
+const XlsxCell* valueOf(const XlsxSheet& sheet, int row) {
+    const auto cells = sheet.rows.value(row);
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.key() > 0 && it.value().kind != XlsxCell::Kind::Blank)
+            return sheet.cell(row, it.key());
+    return nullptr;
+}
+
+QString valueText(const XlsxSheet& sheet, int row) {
+    const XlsxCell* cell = valueOf(sheet, row);
+    return cell && cell->kind == XlsxCell::Kind::Text ? cell->text : QString();
+}
+
 class ExportOnDemoDay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -201,29 +215,29 @@ TEST_F(ExportOnDemoDay, TheWorkbookHoldsTheRegistersRows) {
         // The filters and the chamber header, typed: the slaughter day as a date.
         const int day = sheet.findRow(QStringLiteral("Data do Abate:"));
         ASSERT_GE(day, 0);
-        ASSERT_NE(sheet.cell(day, 1), nullptr);
-        EXPECT_EQ(sheet.cell(day, 1)->kind, XlsxCell::Kind::Number);
-        EXPECT_EQ(sheet.cell(day, 1)->numberFormat, QStringLiteral("dd/mm/yyyy"));
-        EXPECT_EQ(serialToText(sheet.cell(day, 1)->number, QStringLiteral("dd/MM/yyyy")),
+        ASSERT_NE(valueOf(sheet, day), nullptr);
+        EXPECT_EQ(valueOf(sheet, day)->kind, XlsxCell::Kind::Number);
+        EXPECT_EQ(valueOf(sheet, day)->numberFormat, QStringLiteral("dd/mm/yyyy"));
+        EXPECT_EQ(serialToText(valueOf(sheet, day)->number, QStringLiteral("dd/MM/yyyy")),
                   QStringLiteral("15/12/2026"));
         const int line = sheet.findRow(QStringLiteral("Linha Produção:"));
         ASSERT_GE(line, 0);
-        EXPECT_EQ(sheet.text(line, 1), written.lineName);
+        EXPECT_EQ(valueText(sheet, line), written.lineName);
         const int opening = sheet.findRow(QStringLiteral("Abertura:"));
         ASSERT_GE(opening, 0);
-        ASSERT_NE(sheet.cell(opening, 1), nullptr);
-        EXPECT_EQ(sheet.cell(opening, 1)->kind, XlsxCell::Kind::Number);
+        ASSERT_NE(valueOf(sheet, opening), nullptr);
+        EXPECT_EQ(valueOf(sheet, opening)->kind, XlsxCell::Kind::Number);
         if (i == 0) {
-            EXPECT_EQ(
-                serialToText(sheet.cell(opening, 1)->number, QStringLiteral("dd/MM/yyyy hh:mm:ss")),
-                written.firstOpening.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+            EXPECT_EQ(serialToText(valueOf(sheet, opening)->number,
+                                   QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                      written.firstOpening.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
         }
         // "Câmara:" is the chamber filter in the page header, then the chamber itself.
         const int chamber =
             sheet.findRow(QStringLiteral("Câmara:"), sheet.findRow(QStringLiteral("Situação:")));
         ASSERT_GE(chamber, 0);
-        EXPECT_TRUE(printed.texts.contains(sheet.text(chamber, 1)))
-            << sheet.text(chamber, 1).toStdString();
+        EXPECT_TRUE(printed.texts.contains(valueText(sheet, chamber)))
+            << valueText(sheet, chamber).toStdString();
 
         // The readings table, with the register's columns.
         const int heading = sheet.findRow(QStringLiteral("Lote"));
@@ -244,7 +258,10 @@ TEST_F(ExportOnDemoDay, TheWorkbookHoldsTheRegistersRows) {
             ASSERT_EQ(value->kind, XlsxCell::Kind::Number);
             EXPECT_EQ(value->numberFormat, QStringLiteral("0.00"));
             ++ph[phText(value->number)];
-            const bool reasonsGiven = !sheet.text(r, 7).trimmed().isEmpty();
+            // Reasons are a code (a number) or a list of codes (text).
+            const XlsxCell* reasonsCell = sheet.cell(r, 7);
+            const bool reasonsGiven = reasonsCell && (reasonsCell->kind == XlsxCell::Kind::Number ||
+                                                      !reasonsCell->text.trimmed().isEmpty());
             const bool filledRed = sheet.cell(r, 6)->fill == QStringLiteral("FFFF0000");
             EXPECT_EQ(filledRed, reasonsGiven) << "row " << r;
             EXPECT_EQ(lote->fill, sheet.cell(r, 6)->fill) << "the whole row is filled";
@@ -257,8 +274,8 @@ TEST_F(ExportOnDemoDay, TheWorkbookHoldsTheRegistersRows) {
         ASSERT_GT(tally, heading);
         const int total = sheet.findRow(QStringLiteral("Total"));
         ASSERT_GT(total, tally);
-        ASSERT_NE(sheet.cell(total, 1), nullptr);
-        EXPECT_EQ(sheet.cell(total, 1)->number, rows);
+        ASSERT_NE(valueOf(sheet, total), nullptr);
+        EXPECT_EQ(valueOf(sheet, total)->number, rows);
         EXPECT_GT(total, tally + 2) << "no status counted";
     }
     EXPECT_EQ(ph, printed.ph);
@@ -444,3 +461,112 @@ TEST_F(ExportOnDemoDay, ThePreviewSavesTheSelectionAsAWorkbook) {
 }
 
 } // namespace
+
+namespace {
+
+// The attributes of the first element named `tag` in an XML text, by name.
+QMap<QString, QString> attributesOf(const QByteArray& xml, const QString& tag) {
+    QMap<QString, QString> out;
+    const QRegularExpression element(QStringLiteral("<%1\\b([^>]*)/?>").arg(tag));
+    const auto m = element.match(QString::fromUtf8(xml));
+    if (!m.hasMatch())
+        return out;
+    static const QRegularExpression attribute(QStringLiteral("(\\w+)=\"([^\"]*)\""));
+    for (auto it = attribute.globalMatch(m.captured(1)); it.hasNext();) {
+        const auto a = it.next();
+        out[a.captured(1)] = a.captured(2);
+    }
+    out[QStringLiteral("<present>")] = QStringLiteral("1");
+    return out;
+}
+
+// Column widths in characters, by column index (0-based); 8.43 where none is set.
+std::map<int, double> columnWidths(const QByteArray& sheetXml, int columns) {
+    std::map<int, double> widths;
+    for (int c = 0; c < columns; ++c)
+        widths[c] = 8.43;
+    static const QRegularExpression col(
+        QStringLiteral("<col min=\"(\\d+)\" max=\"(\\d+)\" width=\"([0-9.]+)\""));
+    for (auto it = col.globalMatch(QString::fromUtf8(sheetXml)); it.hasNext();) {
+        const auto m = it.next();
+        for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c)
+            widths[c - 1] = m.captured(3).toDouble();
+    }
+    return widths;
+}
+
+// The characters a number or date shows in its cell's format.
+int shownWidth(const XlsxCell& cell) {
+    if (cell.numberFormat == QStringLiteral("dd/mm/yyyy hh:mm:ss"))
+        return 19;
+    if (cell.numberFormat == QStringLiteral("dd/mm/yyyy"))
+        return 10;
+    if (cell.numberFormat == QStringLiteral("0.00"))
+        return static_cast<int>(QString::number(cell.number, 'f', 2).size());
+    return static_cast<int>(QString::number(cell.number, 'f', 0).size());
+}
+
+} // namespace
+
+TEST_F(ExportOnDemoDay, TheWorkbookIsReadableOnScreenAndOnPaper) {
+    ASSERT_NO_FATAL_FAILURE(writeAll());
+    const QString file = path("R10.xlsx");
+    const std::vector<XlsxSheet> sheets = readXlsx(file);
+    ASSERT_GE(static_cast<int>(sheets.size()), written.openings);
+    const QByteArray workbook = unzipMember(file, QStringLiteral("xl/workbook.xml"));
+    static const QRegularExpression wholeNumber(QStringLiteral("^(0|[1-9][0-9]{0,14})$"));
+    for (int i = 0; i < static_cast<int>(sheets.size()); ++i) {
+        const XlsxSheet& sheet = sheets[i];
+        SCOPED_TRACE(sheet.name.toStdString());
+        const QByteArray xml =
+            unzipMember(file, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
+        ASSERT_FALSE(xml.isEmpty());
+        const int heading = i < written.openings ? sheet.findRow(QStringLiteral("Lote"))
+                                                 : sheet.findRow(QStringLiteral("Código"));
+        ASSERT_GE(heading, 0);
+
+        // Scrolling keeps the table's heading in view, and nothing else.
+        const auto pane = attributesOf(xml, QStringLiteral("pane"));
+        EXPECT_EQ(pane.value(QStringLiteral("state")), QStringLiteral("frozen"));
+        EXPECT_EQ(pane.value(QStringLiteral("ySplit")), QStringLiteral("1"));
+        EXPECT_EQ(heading, 0);
+        EXPECT_FALSE(pane.contains(QStringLiteral("xSplit")));
+
+        // Landscape A4, one page wide, the heading on every page.
+        const auto setup = attributesOf(xml, QStringLiteral("pageSetup"));
+        EXPECT_EQ(setup.value(QStringLiteral("orientation")), QStringLiteral("landscape"));
+        EXPECT_EQ(setup.value(QStringLiteral("paperSize")), QStringLiteral("9"));
+        EXPECT_EQ(setup.value(QStringLiteral("fitToWidth"), QStringLiteral("1")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(setup.value(QStringLiteral("fitToHeight")), QStringLiteral("0"));
+        EXPECT_EQ(
+            attributesOf(xml, QStringLiteral("pageSetUpPr")).value(QStringLiteral("fitToPage")),
+            QStringLiteral("1"));
+        const QRegularExpression titles(
+            QStringLiteral("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"%1\">"
+                           "[^<]*!\\$%2:\\$%2</definedName>")
+                .arg(i)
+                .arg(heading + 1));
+        EXPECT_TRUE(titles.match(QString::fromUtf8(workbook)).hasMatch()) << workbook.toStdString();
+        EXPECT_TRUE(xml.contains("<oddHeader>")) << "the printed pages name the register";
+
+        // Every number and date fits its column (no "###"); codes are numbers.
+        const std::map<int, double> widths = columnWidths(xml, 16);
+        for (auto row = sheet.rows.begin(); row != sheet.rows.end(); ++row)
+            for (auto cell = row.value().begin(); cell != row.value().end(); ++cell) {
+                if (cell.value().kind == XlsxCell::Kind::Number) {
+                    EXPECT_GE(widths.at(cell.key()), shownWidth(cell.value()) + 1)
+                        << "row " << row.key() << " column " << cell.key() << " format "
+                        << cell.value().numberFormat.toStdString();
+                }
+                if (cell.value().kind == XlsxCell::Kind::Text) {
+                    EXPECT_FALSE(wholeNumber.match(cell.value().text).hasMatch())
+                        << "a number kept as text: " << cell.value().text.toStdString();
+                }
+            }
+        // The readings' columns are no wider than their contents ask.
+        if (i < written.openings) {
+            EXPECT_LT(widths.at(0), 16) << "the lot column";
+        }
+    }
+}

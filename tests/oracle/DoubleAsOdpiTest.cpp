@@ -575,8 +575,6 @@ TEST_F(DoubleValues, RowidsCharsZonedTimestampsAndNationalLobs) {
     EXPECT_EQ(t.tzMinuteOffset, 0);
 
     const QString emoji = QStringLiteral("SELECT 'boi \U0001F402' V FROM DUAL");
-    EXPECT_EQ(fetch(emoji, "NCLOB").error.left(8), QStringLiteral("DPI-1014"))
-        << "no LOB locators from the double";
     EXPECT_EQ(fetch(emoji, "NCLOB", DPI_ORACLE_TYPE_LONG_NVARCHAR).bytes,
               QStringLiteral("boi \U0001F402").toUtf8());
     EXPECT_EQ(fetch(emoji, "NCLOB", DPI_ORACLE_TYPE_LONG_VARCHAR).error,

@@ -26,6 +26,7 @@ struct OdpiDouble {
     decltype(&r10double_lastCallTimeout) lastCallTimeout = nullptr;
     decltype(&r10double_setClientVersion) setClientVersion = nullptr;
     decltype(&r10double_describeColumnAs) describeColumnAs = nullptr;
+    decltype(&r10double_debugLevel) debugLevel = nullptr;
 
     // Throws when ODPI-C in this process is not the double.
     static const OdpiDouble& get() {
@@ -56,6 +57,7 @@ private:
         find(d.lastCallTimeout, "r10double_lastCallTimeout");
         find(d.setClientVersion, "r10double_setClientVersion");
         find(d.describeColumnAs, "r10double_describeColumnAs");
+        find(d.debugLevel, "r10double_debugLevel");
         return d;
     }
 };

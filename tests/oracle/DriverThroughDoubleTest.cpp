@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -205,7 +206,12 @@ db::BoundParams stageRow(const db::Value& chave, const db::Value& numero, const 
             {QStringLiteral("caracter"), texto}};
 }
 
-// More than the staging table's text column holds: the server refuses the row.
+// Not a number for the staging table's number column: the server refuses the row.
+db::Value notANumber() {
+    return db::Value::fromString(QStringLiteral("x"));
+}
+
+// More than the staging table's text column holds, and more than SQL binds as text.
 db::Value tooLong() {
     return db::Value::fromString(QString(4001, QLatin1Char('x')));
 }
@@ -213,25 +219,28 @@ db::Value tooLong() {
 const QString kInsert = QStringLiteral(
     "INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:chave, :numero, :caracter)");
 
-TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
+db::Value text(const char* s) {
+    return db::Value::fromString(QString::fromUtf8(s));
+}
+
+TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOneAndTheRestCommitted) {
+    // Numbers travel as text when a row carries text in the same column.
     const std::vector<db::BoundParams> rows{
-        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(1), db::Value::null()),
-        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(2), tooLong()),
-        stageRow(db::Value::fromInt32(7), db::Value::fromDouble(3.5), db::Value::fromString("ç")),
-        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(4), tooLong()),
-        stageRow(db::Value::fromInt32(7), db::Value::fromInt32(5), db::Value::fromString("")),
+        stageRow(db::Value::fromInt32(7), text("1"), db::Value::null()),
+        stageRow(db::Value::fromInt32(7), notANumber(), db::Value::null()),
+        stageRow(db::Value::fromInt32(7), text("3"), db::Value::fromString("ç")),
+        stageRow(db::Value::fromInt32(7), notANumber(), db::Value::null()),
+        stageRow(db::Value::fromInt32(7), text("5"), db::Value::fromString("")),
     };
     std::vector<std::pair<std::size_t, QString>> refused;
     const auto before = odpi().executions();
     server->executeArray(kInsert, rows, [&](std::size_t row, const db::Error& e) {
         refused.emplace_back(row, e.message());
     });
-    EXPECT_EQ(odpi().executions() - before, 1u) << "one round trip for every row";
-    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(odpi().executions() - before, 2u) << "one round trip for every row, one commit";
+    ASSERT_EQ(refused.size(), 2u) << refused[0].first << refused[0].second.toStdString();
     EXPECT_EQ(refused[0].first, 1u);
     EXPECT_EQ(refused[1].first, 3u);
-    EXPECT_TRUE(refused[0].second.startsWith(QStringLiteral("ORA-12899: value too large")))
-        << refused[0].second.toStdString();
     // The same rows on the embedded server are refused with the same texts.
     std::vector<std::pair<std::size_t, QString>> embeddedRefused;
     embedded->executeArray(kInsert, rows, [&](std::size_t row, const db::Error& e) {
@@ -239,20 +248,61 @@ TEST_F(ThroughDouble, ArrayRowsTheServerRefusesAreReportedOneByOne) {
     });
     EXPECT_EQ(refused, embeddedRefused);
     EXPECT_EQ(staged(*server, 7),
-              (QStringList{QStringLiteral("1/"), QStringLiteral("3.5/ç"), QStringLiteral("5/")}));
+              (QStringList{QStringLiteral("1/"), QStringLiteral("3/ç"), QStringLiteral("5/")}));
     EXPECT_EQ(staged(*server, 7), staged(*embedded, 7));
+    EXPECT_EQ(odpi().uncommittedRows(), 0u) << "the accepted rows are committed";
 }
 
-TEST_F(ThroughDouble, WithoutAHandlerTheFirstRefusedRowEndsTheArray) {
+TEST_F(ThroughDouble, WithoutAHandlerTheRowsBeforeTheRefusedOneAreCommitted) {
     const std::vector<db::BoundParams> rows{
-        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(1), db::Value::null()),
-        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(2), tooLong()),
-        stageRow(db::Value::fromInt32(8), db::Value::fromInt32(3), db::Value::null()),
+        stageRow(db::Value::fromInt32(8), text("1"), db::Value::null()),
+        stageRow(db::Value::fromInt32(8), text("2"), db::Value::null()),
+        stageRow(db::Value::fromInt32(8), notANumber(), db::Value::null()),
+        stageRow(db::Value::fromInt32(8), text("4"), db::Value::null()),
     };
     const QString error = errorOf([&] { server->executeArray(kInsert, rows); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-12899: value too large")))
-        << error.toStdString();
-    EXPECT_EQ(staged(*server, 8), QStringList{QStringLiteral("1/")});
+    EXPECT_EQ(error, errorOf([&] { embedded->executeArray(kInsert, rows); }));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(staged(*server, 8), (QStringList{QStringLiteral("1/"), QStringLiteral("2/")}));
+    EXPECT_EQ(staged(*server, 8), staged(*embedded, 8));
+    EXPECT_EQ(odpi().uncommittedRows(), 0u) << "the rows before the refused one are committed";
+}
+
+TEST_F(ThroughDouble, TextsOverFourThousandBytesAreRefusedRowByRowWithTheServersText) {
+    const QString longBind =
+        QStringLiteral("ORA-01461: can bind a LONG value only for insert into a LONG column");
+    const std::vector<db::BoundParams> rows{
+        stageRow(db::Value::fromInt32(6), db::Value::fromInt32(1), text("curto")),
+        stageRow(db::Value::fromInt32(6), db::Value::fromInt32(2), tooLong()),
+        stageRow(db::Value::fromInt32(6), db::Value::fromInt32(3), text("também")),
+    };
+    std::vector<std::pair<std::size_t, QString>> refused;
+    server->executeArray(kInsert, rows, [&](std::size_t row, const db::Error& e) {
+        refused.emplace_back(row, e.message());
+    });
+    EXPECT_EQ(refused, (std::vector<std::pair<std::size_t, QString>>{{1, longBind}}));
+    EXPECT_EQ(staged(*server, 6),
+              (QStringList{QStringLiteral("1/curto"), QStringLiteral("3/também")}));
+    EXPECT_EQ(odpi().uncommittedRows(), 0u);
+
+    EXPECT_EQ(errorOf([&] { server->executeArray(kInsert, rows); }), longBind);
+    EXPECT_EQ(errorOf([&] {
+                  exec(*server, kInsert,
+                       {{QStringLiteral("chave"), db::Value::fromInt32(6)},
+                        {QStringLiteral("numero"), db::Value::fromInt32(9)},
+                        {QStringLiteral("caracter"), tooLong()}});
+              }),
+              longBind);
+    EXPECT_EQ(staged(*server, 6).size(), 3) << "the row before the long one, once more";
+}
+
+TEST_F(ThroughDouble, AStatementOpenedAsAQueryThatIsNoneNeverRuns) {
+    const QString error = errorOf([&] {
+        run(*server, QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, 1)"));
+    });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-24374"))) << error.toStdString();
+    EXPECT_TRUE(staged(*server, 4).isEmpty());
+    EXPECT_EQ(odpi().uncommittedRows(), 0u);
 }
 
 TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
@@ -344,6 +394,87 @@ TEST_F(ThroughDouble, TheCallTimeoutSettingReachesEveryConnection) {
         connectOracle(options, false);
         EXPECT_EQ(odpi().lastCallTimeout(), c.ms);
     }
+}
+
+TEST_F(ThroughDouble, AnOldClientConnectsWithoutTheCallTimeoutAndIsToldOnce) {
+    odpi().setClientVersion(12, 2);
+    QStringList notices;
+    oracle::OracleOptions options;
+    options.callTimeoutMs = 30000;
+    options.notice = [&](const QString& text) { notices << text; };
+    db::Connection c;
+    c.setDriver(std::make_shared<oracle::OracleDriver>(options));
+    c.params().set(QStringLiteral("Database"), plant.serverName());
+    c.params().set(QStringLiteral("User_Name"), kUser);
+    c.params().set(QStringLiteral("Password"), kUserPassword);
+    c.open();
+    EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM DUAL")).toInt(), 1);
+    c.close();
+    c.open();
+    EXPECT_EQ(odpi().lastCallTimeout(), 0u);
+    ASSERT_EQ(notices.size(), 1) << "said once, not per connection";
+    EXPECT_EQ(notices[0], oracle::oldClientNotice(12, 2));
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("CallTimeoutSeconds")));
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("12.2")));
+}
+
+TEST_F(ThroughDouble, NumbersADoubleCannotHoldAreReadExactly) {
+    struct Case {
+        const char* declaration;
+        const char* literal;
+        db::Value expected;
+    };
+    const std::vector<Case> cases{
+        {"NUMBER(38)", "9007199254740993", db::Value::fromInt64(9007199254740993LL)},
+        {"NUMBER", "12345678901234567890.125",
+         db::Value::fromAnsiString(QStringLiteral("12345678901234567890.125"))},
+        {"NUMBER", "-0.05", db::Value::fromDouble(-0.05)},
+        {"NUMBER(20,2)", "-123456789012345678.25",
+         db::Value::fromAnsiString(QStringLiteral("-123456789012345678.25"))},
+        {"FLOAT(126)", "1.5E+3", db::Value::fromDouble(1500)},
+        {"NUMBER(12,2)", "1234.5", db::Value::fromDouble(1234.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration + std::string(" ") + c.literal);
+        odpi().resetCounts();
+        odpi().describeColumnAs("V", c.declaration);
+        const Result r =
+            run(*server, QStringLiteral("SELECT '%1' V FROM DUAL").arg(QLatin1String(c.literal)));
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0][0], c.expected)
+            << describe(r.rows[0][0]) << " against " << describe(c.expected);
+    }
+}
+
+TEST_F(ThroughDouble, RowidsNationalLobsAndZonedTimestampsArriveWhole) {
+    odpi().describeColumnAs("R", "ROWID");
+    odpi().describeColumnAs("N", "NCLOB");
+    odpi().describeColumnAs("Z", "TIMESTAMP WITH TIME ZONE");
+    odpi().describeColumnAs("C", "CHAR(4)");
+    const Result r =
+        run(*server, QStringLiteral("SELECT 'AAAR3sAAEAAAACXAAA' R, "
+                                    "'boi \U0001F402 ç' N, "
+                                    "'2026-12-15 10:20:30 -03:00' Z, 'AB' C FROM DUAL"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("AAAR3sAAEAAAACXAAA"));
+    EXPECT_EQ(r.rows[0][1].toString(), QStringLiteral("boi \U0001F402 ç"));
+    const QDateTime there(QDate(2026, 12, 15), QTime(10, 20, 30), QTimeZone(-3 * 3600));
+    const QDateTime local = there.toLocalTime();
+    EXPECT_EQ(r.rows[0][2].toDateTime(), QDateTime(local.date(), local.time()));
+    EXPECT_EQ(r.rows[0][3].toString(), QStringLiteral("AB  "));
+    EXPECT_EQ(r.columns[1].sourceType, db::SourceType::Memo);
+}
+
+// No earlier connection in this process: ODPI-C reads its debug level on the first one.
+class OdpiTrace : public OracleFixture {};
+
+TEST_F(OdpiTrace, ThePrintingOfStatementsIsClearedBeforeOdpiReadsItsLevel) {
+    if (odpi().debugLevel() >= 0)
+        GTEST_SKIP() << "ODPI-C's context was made earlier in this process";
+    qputenv("DPI_DEBUG_LEVEL", "20"); // statements (16) and errors (4)
+    auto c = connectOracle();
+    qunsetenv("DPI_DEBUG_LEVEL");
+    EXPECT_EQ(odpi().debugLevel(), 4) << "errors are still traced, statements not";
 }
 
 } // namespace

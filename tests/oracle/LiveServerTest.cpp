@@ -1,7 +1,9 @@
 // For a plant's IT staff, against their own Oracle server; skipped unless
 // R10_ORACLE_TEST_BLOCK names a connection block file (see the README). It
-//  1. renders a small register on the embedded server, keeping every statement the module
-//     sends and the columns of every query, and adds the pickers' statements;
+//  1. renders a small register on the embedded server (once plain, once with lot,
+//     destination and chamber lists staged), reads a period summary, keeping every
+//     statement the module sends and the columns of every query, and adds the pickers'
+//     statements;
 //  2. connects to the server with the block and the installation's role settings, parses
 //     every statement there and describes every query, comparing field types;
 //  3. renders the register of the chosen day (R10_ORACLE_TEST_DATE yyyy-mm-dd, default
@@ -12,6 +14,7 @@
 #include "oracle/OracleConnection.h"
 #include "plantdb/PlantDbDriver.h"
 #include "report/PickerStatements.h"
+#include "summary/SummaryReader.h"
 #include "tests/report/window/WindowFixture.h"
 
 #include <QRegularExpression>
@@ -82,6 +85,19 @@ std::vector<Recorded> embeddedStatements() {
     choices.line = 70;
     choices.slaughterDate = QDate(2026, 12, 15);
     batch::renderToPdf(choices, dir.filePath(QStringLiteral("embedded.pdf")));
+    // With lists typed in, the register stages them on the server before anything else;
+    // lists that match nothing end in "no readings", after the staging statements.
+    choices.lots = QStringList{QStringLiteral("1")};
+    choices.destinations = QStringList{QStringLiteral("1")};
+    choices.chambers = QStringList{QStringLiteral("1")};
+    try {
+        batch::renderToPdf(choices, dir.filePath(QStringLiteral("embedded-lists.pdf")));
+    } catch (const std::exception&) {
+    }
+    // The period summary's own statements.
+    summary::SummaryChoices period;
+    period.period = summary::checkedPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    summary::readSummary(f.connection(), period);
     for (const QString& sql :
          {report::destinoPickerSql(), report::lotePickerSql(1, QStringLiteral("15/12/2026")),
           report::camaraPickerSql(1, QDate(2026, 12, 15))})

@@ -115,7 +115,7 @@ TEST(DemoDatabase, GetsFreshPasswordsThatOpenIt) {
         0);
 }
 
-TEST(DemoDatabase, IsKeptWithFreshPasswordsWhileCurrentAndMadeAnewWhenStale) {
+TEST(DemoDatabase, IsKeptWithItsAccountsWhileCurrentAndMadeAnewWhenStale) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("demo.db"));
     DemoOptions demo;
@@ -134,22 +134,27 @@ TEST(DemoDatabase, IsKeptWithFreshPasswordsWhileCurrentAndMadeAnewWhenStale) {
                                    "WHERE CODIGO = 999"));
         return sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_int(stmt.get(), 0) == 1;
     };
+    auto logOn = [](const DemoDatabase& d, const QString& password) {
+        db::Connection c;
+        c.setDriver(std::make_shared<PlantDbDriver>());
+        c.params().set(QStringLiteral("Database"), d.uri);
+        c.params().set(QStringLiteral("User_Name"), d.userName);
+        c.params().set(QStringLiteral("Password"), password);
+        return errorOf([&] {
+            c.open();
+            exec(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY %1").arg(d.rolePassword));
+        });
+    };
 
     const DemoDatabase second = prepareDemoDatabase(path, demo, kFixtureIterations);
     EXPECT_TRUE(marked());
-    EXPECT_NE(second.userPassword, first.userPassword);
-    db::Connection c;
-    c.setDriver(std::make_shared<PlantDbDriver>());
-    c.params().set(QStringLiteral("Database"), second.uri);
-    c.params().set(QStringLiteral("User_Name"), second.userName);
-    c.params().set(QStringLiteral("Password"), first.userPassword);
-    EXPECT_TRUE(errorOf([&] { c.open(); }).startsWith(QStringLiteral("ORA-01017")));
-    c.params().set(QStringLiteral("Password"), second.userPassword);
-    c.open();
-    exec(c, QStringLiteral("SET ROLE ZERIM_USER IDENTIFIED BY %1").arg(second.rolePassword));
-    c.close();
+    EXPECT_EQ(second.userPassword, first.userPassword);
+    EXPECT_EQ(logOn(second, second.userPassword), QString());
 
     demo.lastDay = QDate(2026, 12, 15);
-    prepareDemoDatabase(path, demo, kFixtureIterations);
+    const DemoDatabase third = prepareDemoDatabase(path, demo, kFixtureIterations);
     EXPECT_FALSE(marked());
+    EXPECT_NE(third.userPassword, first.userPassword);
+    EXPECT_TRUE(logOn(third, first.userPassword).startsWith(QStringLiteral("ORA-01017")));
+    EXPECT_EQ(logOn(third, third.userPassword), QString());
 }

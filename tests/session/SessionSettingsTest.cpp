@@ -1,6 +1,7 @@
 // The role's settings file is read verbatim, and refused when others may read it.
 #include "session/SessionSettings.h"
 
+#include "session/CoreDumps.h"
 #include "session/TGlobal_Library.h"
 
 #include <QFile>
@@ -98,8 +99,23 @@ TEST_F(SessionSettingsFile, AFileOthersMayReadIsRefusedLikeTheConnectionBlock) {
 
 namespace {
 
-TEST(SessionProcess, ASessionKeepsTheProcessOutOfCoreDumps) {
+// The session lives in its host's process: whether that process writes core files or lets a
+// debugger attach is the host's to decide (the programs we ship decide it in main).
+TEST(SessionProcess, ASessionLeavesCoreDumpsToItsProcess) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &before), 0);
+    const int dumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
     session::TGlobal_Library library{session::SessionSettings{}};
+    rlimit after{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &after), 0);
+    EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+    EXPECT_EQ(after.rlim_max, before.rlim_max);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), dumpable);
+}
+
+// What the programs call for themselves: no core file, no attaching.
+TEST(SessionProcess, TheProgramsGuardKeepsTheProcessOutOfCoreDumps) {
+    EXPECT_TRUE(session::keepSecretsOutOfCoreDumps());
     rlimit core{};
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
     EXPECT_EQ(core.rlim_cur, 0u);

@@ -64,7 +64,7 @@ TEST_F(SummaryBatch, WritesThePeriodAndSaysSo) {
         run({QStringLiteral("--summary"), QStringLiteral("--from"), QStringLiteral("01/12/2026"),
              QStringLiteral("--to"), QStringLiteral("2026-12-04"), QStringLiteral("--out"), out});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_TRUE(r.stdOut.contains(QStringLiteral("2 page(s), 1 line(s), 8 half carcass(es)")))
+    EXPECT_TRUE(r.stdOut.contains(QStringLiteral("2 página(s), 1 linha(s), 8 meia(s) carcaça(s)")))
         << r.stdOut.toStdString();
     QFile pdf(out);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -87,22 +87,22 @@ TEST_F(SummaryBatch, BadChoicesStopBeforeAnyFileIsWritten) {
         {"first day after the last", period("04/12/2026", "01/12/2026"), batch::kBadChoice,
          "A data inicial (04/12/2026) é posterior à data final (01/12/2026)."},
         {"not a date", period("31/11/2026", "04/12/2026"), batch::kBadChoice,
-         "--from: \"31/11/2026\" is not a date"},
+         "--from: \"31/11/2026\" não é uma data"},
         {"no last day",
          QStringList{QStringLiteral("--summary"), QStringLiteral("--from"),
                      QStringLiteral("01/12/2026")},
-         batch::kBadChoice, "--summary needs --to DATE"},
+         batch::kBadChoice, "--summary precisa de --to DATA"},
         {"period without --summary",
          QStringList{QStringLiteral("--from"), QStringLiteral("01/12/2026")}, batch::kBadChoice,
-         "--from and --to need --summary"},
+         "--from e --to só valem com --summary"},
         {"a day as well",
          period("01/12/2026", "04/12/2026") +
              QStringList{QStringLiteral("--date"), QStringLiteral("01/12/2026")},
-         batch::kBadChoice, "it takes no --date"},
+         batch::kBadChoice, "não aceita --date"},
         {"a chamber list",
          period("01/12/2026", "04/12/2026") +
              QStringList{QStringLiteral("--chambers"), QStringLiteral("101")},
-         batch::kBadChoice, "--summary takes no"},
+         batch::kBadChoice, "--summary não aceita"},
         {"unknown line",
          period("01/12/2026", "04/12/2026") +
              QStringList{QStringLiteral("--line"), QStringLiteral("2")},

@@ -205,7 +205,7 @@ TEST_F(BatchProgram, WritesThePdfAndSaysSo) {
              QStringLiteral("15/12/2026"), QStringLiteral("--situation"), QStringLiteral("todas"),
              QStringLiteral("--lots"), QStringLiteral("3, 4"), QStringLiteral("--out"), out});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_TRUE(r.stdOut.contains(QStringLiteral("1 page(s), 1 chamber opening(s)")))
+    EXPECT_TRUE(r.stdOut.contains(QStringLiteral("1 página(s), 1 abertura(s) de câmara")))
         << r.stdOut.toStdString();
     const QString text = pdfText(out);
     EXPECT_TRUE(text.contains(QStringLiteral("1 - RESFRIAMENTO 1"))) << text.toStdString();
@@ -220,7 +220,7 @@ TEST_F(BatchProgram, WritesTheArchivalPdfAndTheSpreadsheetsOfOneRun) {
              QStringLiteral("15/12/2026"), QStringLiteral("--pdfa"), QStringLiteral("--out"), out,
              QStringLiteral("--xlsx"), xlsx, QStringLiteral("--csv"), csv});
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_TRUE(r.stdOut.contains(out + QStringLiteral(": 1 page(s), 1 chamber opening(s)")))
+    EXPECT_TRUE(r.stdOut.contains(out + QStringLiteral(": 1 página(s), 1 abertura(s) de câmara")))
         << r.stdOut.toStdString();
     EXPECT_TRUE(r.stdOut.contains(xlsx + QStringLiteral(": "))) << r.stdOut.toStdString();
     EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": "))) << r.stdOut.toStdString();
@@ -240,7 +240,7 @@ TEST_F(BatchProgram, WritesTheArchivalPdfAndTheSpreadsheetsOfOneRun) {
                                                "SISBOV;pH;Conforme Para;Motivo "
                                                "Desclassificação\r\n")
                                     .toUtf8());
-    EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": 0 reading(s), 1 chamber opening(s)")))
+    EXPECT_TRUE(r.stdOut.contains(csv + QStringLiteral(": 0 leitura(s), 1 abertura(s) de câmara")))
         << r.stdOut.toStdString();
 }
 
@@ -257,12 +257,17 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
                           QStringLiteral("2026-12-15")};
     const QStringList to{QStringLiteral("--out"), out};
     const Case cases[] = {
-        {"no output file", day, {}, batch::kBadChoice, "--out FILE"},
+        {"no output file", day, {}, batch::kBadChoice, "--out ARQUIVO"},
+        {"unknown option",
+         day + QStringList{QStringLiteral("--bogus")} + to,
+         {},
+         batch::kBadChoice,
+         "Opção desconhecida 'bogus'"},
         {"bad date",
          QStringList{QStringLiteral("--date"), QStringLiteral("31/02/2026")} + to,
          {},
          batch::kBadChoice,
-         "is not a date"},
+         "--date: \"31/02/2026\" não é uma data"},
         {"bad situation",
          day + QStringList{QStringLiteral("--situation"), QStringLiteral("boa")} + to,
          {},
@@ -279,23 +284,32 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
          batch::kNothingToPrint,
          "nenhum arquivo foi gravado"},
         {"wrong password", day + to, session.block(QStringLiteral("1"), QStringLiteral("wrong")),
-         batch::kFailed, "ORA-01017"},
+         batch::kFailed, "Não foi possível conectar ao banco de dados da planta (servidor "},
+        {"wrong password: what to check", day + to,
+         session.block(QStringLiteral("1"), QStringLiteral("wrong")), batch::kFailed,
+         "Verifique o usuário e a senha (USER NAME e PASSWORD) no bloco de conexão "},
+        {"wrong password: the server's own text", day + to,
+         session.block(QStringLiteral("1"), QStringLiteral("wrong")), batch::kFailed,
+         "Mensagem do servidor: ORA-01017: invalid username/password; logon denied"},
+        {"missing database file", day + to,
+         "SERVER NAME=file:/nao/existe/planta.db\nUSER NAME=PCP\nPASSWORD=x\n", batch::kFailed,
+         "Verifique se o arquivo do banco de dados /nao/existe/planta.db existe"},
         {"block others can read", day + to, {}, batch::kBadChoice, "chmod 600", false},
         {"company not a number",
          day + QStringList{QStringLiteral("--company"), QStringLiteral("nan")} + to,
          {},
          batch::kBadChoice,
-         "--company takes a number"},
+         "--company: informe o código numérico da empresa"},
         {"company infinite",
          day + QStringList{QStringLiteral("--company"), QStringLiteral("inf")} + to,
          {},
          batch::kBadChoice,
-         "--company takes a number"},
+         "--company: informe o código numérico da empresa"},
         {"line not a number",
          QStringList{QStringLiteral("--line"), QStringLiteral("nan")} + to,
          {},
          batch::kBadChoice,
-         "--line takes the line's id"},
+         "--line: informe o código numérico da linha"},
         {"output a device",
          day + QStringList{QStringLiteral("--out"), QStringLiteral("/dev/full")},
          {},
@@ -311,12 +325,12 @@ TEST_F(BatchProgram, ExitCodesTellWhatWentWrong) {
                            dir.filePath(QStringLiteral("x.csv"))},
          {},
          batch::kBadChoice,
-         "--pdfa needs the PDF file with --out FILE"},
+         "--pdfa precisa do arquivo PDF em --out ARQUIVO"},
         {"two outputs in one file",
          day + to + QStringList{QStringLiteral("--xlsx"), out},
          {},
          batch::kBadChoice,
-         "two outputs name the same file"},
+         "duas saídas gravariam o mesmo arquivo"},
         {"workbook into a folder",
          day + QStringList{QStringLiteral("--xlsx"), dir.path()},
          {},

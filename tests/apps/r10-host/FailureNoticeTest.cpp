@@ -43,4 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvironmentCase{"EmptyDisplay", nullptr, "", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FailureBoxText, PutsWhatFailedWhatToCheckAndTheServersTextInParagraphs) {
+    EXPECT_EQ(r10host::boxText(QStringLiteral(
+                  "Não foi possível conectar ao banco de dados da planta (servidor s, usuário "
+                  "PCP). Verifique o usuário e a senha. Mensagem do servidor: ORA-01017: x")),
+              QStringLiteral("Não foi possível conectar ao banco de dados da planta (servidor s, "
+                             "usuário PCP).\n\nVerifique o usuário e a senha.\n\nMensagem do "
+                             "servidor: ORA-01017: x"));
+    // Other failures stay as they are.
+    EXPECT_EQ(r10host::boxText(QStringLiteral("--windows: informe um número positivo")),
+              QStringLiteral("--windows: informe um número positivo"));
+}
+
 } // namespace

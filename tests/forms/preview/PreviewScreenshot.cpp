@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,37 @@ TEST(PreviewScreenshot, PageWidthAndWholePage) {
         if (!dir.isEmpty()) {
             EXPECT_TRUE(shot.save(QDir(dir).filePath(QString::fromLatin1(name))));
         }
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The preview of a selection with nothing to print: the empty report's page and the status
+// line saying why it is empty.
+TEST(PreviewScreenshot, EmptySelection) {
+    ui::application();
+    ui::MessageRecorder messages;
+    rpt::test::SyntheticReport report(0);
+    forms::TCF_Preview7 form;
+    form.resize(941, 658);
+    form.ppViewer1->SetReport(&report.report);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Executed; }));
+    QApplication::processEvents();
+    EXPECT_EQ(form.L_Status->text(),
+              QStringLiteral("Nenhuma meia carcaça para a seleção escolhida"));
+    // The whole text is on screen, not cut by the status line.
+    EXPECT_LE(form.L_Status->fontMetrics().horizontalAdvance(form.L_Status->text()),
+              form.L_Status->width());
+    const QImage shot = form.grab().toImage();
+    const QString dir = qEnvironmentVariable("R10_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(shot.save(QDir(dir).filePath(QStringLiteral("preview-empty-selection.png"))));
     }
     EXPECT_TRUE(messages.messages().empty());
 }

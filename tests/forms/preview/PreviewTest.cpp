@@ -90,6 +90,31 @@ TEST_F(PreviewTest, OpensOnTheFirstPageAtPageWidthGeneratedOnce) {
     EXPECT_EQ(generations->count(), 1);
 }
 
+// The selection printed nothing: the empty report stays on screen (its one page with the
+// headings) and the status line says why it is empty, also after a print was cancelled.
+TEST_F(PreviewTest, AnEmptySelectionIsToldInTheStatusLine) {
+    const QString notice = QStringLiteral("Nenhuma meia carcaça para a seleção escolhida");
+    open(0);
+    EXPECT_EQ(viewer().pageCount(), 1);
+    EXPECT_EQ(form->L_Status->text(), notice);
+    rpt::PrintDialog::setAnswerHook(
+        [](const rpt::PrintSettings&) { return std::optional<rpt::PrintSettings>(); });
+    form->B_Imprime->click();
+    EXPECT_EQ(form->L_Status->text(), notice);
+    EXPECT_TRUE(messages.messages().empty());
+
+    // Records again: the status line is the page's again.
+    report->data.setData({QStringLiteral("N"), QStringLiteral("ITEM")},
+                         {{1, QStringLiteral("Linha 1")}});
+    form->hide();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return generations->count() == 2 && form->Executed; }));
+    QApplication::processEvents();
+    EXPECT_EQ(form->L_Status->text(), QStringLiteral("Página 1 de 1"));
+}
+
 TEST_F(PreviewTest, FailedGenerationIsShownAndRetriedOnTheNextEntry) {
     report = std::make_unique<SyntheticReport>(3);
     bool fail = true;

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,10 +36,30 @@ int oracleCode(const QString& message) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-void startCall() {
+namespace {
+// Calls nest (a statement's release releases its connection): only the outer one is timed.
+thread_local int callDepth = 0;
+
+std::int64_t now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+CallScope::CallScope() : start_(0), outer_(callDepth++ == 0) {
+    if (!outer_)
+        return;
     lastCode = 0;
     lastMessage.clear();
     lastOffset = 0;
+    start_ = now();
+}
+
+CallScope::~CallScope() {
+    --callDepth;
+    if (outer_)
+        doubleState().nanosInside += static_cast<std::uint64_t>(now() - start_);
 }
 
 bool connected(const dpiConn* conn, int& rc) {
@@ -102,12 +124,18 @@ int dpiContext_createWithParams(unsigned int majorVersion, unsigned int minorVer
         fillError(errorInfo, 0, text, 0);
         return DPI_FAILURE;
     }
+    // ODPI-C reads its debug level once, when the process makes its first context.
+    DoubleState& state = doubleState();
+    if (state.debugLevel < 0) {
+        const char* level = std::getenv("DPI_DEBUG_LEVEL");
+        state.debugLevel = level ? std::strtol(level, nullptr, 10) : 0;
+    }
     *context = new dpiContext;
     return DPI_SUCCESS;
 }
 
 int dpiContext_getClientVersion(const dpiContext*, dpiVersionInfo* versionInfo) {
-    startCall();
+    const CallScope call;
     const DoubleState& state = doubleState();
     *versionInfo = dpiVersionInfo{};
     versionInfo->versionNum = state.clientVersion;
@@ -142,7 +170,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
                    const char* password, uint32_t passwordLength, const char* connectString,
                    uint32_t connectStringLength, const dpiCommonCreateParams* commonParams,
                    dpiConnCreateParams*, dpiConn** conn) {
-    startCall();
+    const CallScope call;
     DoubleState& state = doubleState();
     if (!state.refusal.isEmpty())
         return failWith(QString::fromUtf8(state.refusal));
@@ -172,7 +200,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
 }
 
 int dpiConn_release(dpiConn* conn) {
-    startCall();
+    const CallScope call;
     if (--conn->refs == 0) {
         if (!conn->dead && !conn->dropped)
             networkRoundTrip(); // the log-off
@@ -186,7 +214,7 @@ int dpiConn_release(dpiConn* conn) {
 }
 
 int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
         return rc;
@@ -203,7 +231,7 @@ int dpiConn_setCallTimeout(dpiConn* conn, uint32_t value) {
 }
 
 int dpiConn_getIsHealthy(dpiConn* conn, int* isHealthy) {
-    startCall();
+    const CallScope call;
     // The server status OCI keeps without a round trip: a network that went silent is still
     // "normal" until a call finds out.
     *isHealthy = conn->dead ? 0 : 1;
@@ -211,7 +239,7 @@ int dpiConn_getIsHealthy(dpiConn* conn, int* isHealthy) {
 }
 
 int dpiConn_commit(dpiConn* conn) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!reachServer(conn, rc))
         return rc;
@@ -221,7 +249,7 @@ int dpiConn_commit(dpiConn* conn) {
 }
 
 int dpiConn_rollback(dpiConn* conn) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!reachServer(conn, rc))
         return rc;
@@ -244,9 +272,18 @@ void r10double_resetCounts() {
     resetNetworkCounts();
     doubleState().lastCallTimeout = 0;
     doubleState().rolledBackRows = 0;
+    doubleState().nanosInside = 0;
     doubleState().clientVersion = kDefaultClientVersion;
     doubleState().clientRelease = kDefaultClientRelease;
     doubleState().declared.clear();
+}
+
+std::uint64_t r10double_nanosInside() {
+    return doubleState().nanosInside;
+}
+
+long r10double_debugLevel() {
+    return doubleState().debugLevel;
 }
 
 void r10double_setClientVersion(int version, int release) {

@@ -9,7 +9,8 @@
 extern "C" {
 // Round trips the server would have seen since the last reset: executions (single or array,
 // commits and rollbacks among them) and fetches that had to go back for more rows. The reset
-// clears the last call timeout, the rolled back rows, the client version and the columns
+// clears the last call timeout, the rolled back rows, the time inside, the client version
+// and the columns
 // described as other types too.
 std::uint64_t r10double_executions();
 std::uint64_t r10double_fetchTrips();
@@ -21,6 +22,9 @@ std::uint64_t r10double_roundTrips();
 // From now on each round trip also takes this long (0, the default, for none); a process
 // started with R10_DOUBLE_ROUND_TRIP_MS in its environment starts with that value.
 void r10double_setRoundTripMs(unsigned ms);
+// Nanoseconds spent inside the double's dpi* functions since the last reset: the server
+// stand-in's share of a run (the embedded server's work and the double's own copying).
+std::uint64_t r10double_nanosInside();
 // Every open session ends as a dropped network ends it, and the server rolls back what each
 // had not committed. The client learns it as ODPI-C 4.6 does: the next call that reaches the
 // server (an execution, a fetch that needs more rows, a commit) fails with "DPI-1080:
@@ -50,6 +54,9 @@ void r10double_setClientVersion(int version, int release);
 // "ROWID", "FLOAT(n)", "NUMBER", "NUMBER(p)", "NUMBER(p,s)", "TIMESTAMP WITH TIME ZONE"
 // (values "YYYY-MM-DD HH:MM:SS[.f] +HH:MM"), "NCLOB". A null column forgets them all.
 void r10double_describeColumnAs(const char* column, const char* declaration);
+// DPI_DEBUG_LEVEL as the double read it when the process made its first context (ODPI-C
+// reads it then, once); -1 before. With bit 16 set, every prepared statement is printed.
+long r10double_debugLevel();
 // The call timeout (ms) last set on a connection, 0 when none was.
 std::uint32_t r10double_lastCallTimeout();
 // The connect string of a plant database file, in the double's Easy Connect form.

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -224,12 +225,14 @@ extern "C" {
 
 int dpiConn_prepareStmt(dpiConn* conn, int scrollable, const char* sql, uint32_t sqlLength,
                         const char*, uint32_t, dpiStmt** stmt) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
         return rc;
     if (scrollable) // ODPI-C has them; the double does not
         return failWith(QStringLiteral("DPI-1013: not supported"));
+    if (doubleState().debugLevel & 16) // DPI_DEBUG_LEVEL_SQL: ODPI-C prints what it prepares
+        std::fprintf(stderr, "ODPI: SQL %.*s\n", static_cast<int>(sqlLength), sql);
     auto s = std::make_unique<dpiStmt>();
     s->conn = conn;
     ++conn->refs;
@@ -248,7 +251,7 @@ int dpiConn_prepareStmt(dpiConn* conn, int scrollable, const char* sql, uint32_t
 }
 
 int dpiStmt_release(dpiStmt* stmt) {
-    startCall();
+    const CallScope call;
     if (--stmt->refs == 0) {
         for (dpiVar* v : stmt->bound)
             if (v)
@@ -260,7 +263,7 @@ int dpiStmt_release(dpiStmt* stmt) {
 }
 
 int dpiStmt_getInfo(dpiStmt* stmt, dpiStmtInfo* info) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -277,7 +280,7 @@ int dpiStmt_getInfo(dpiStmt* stmt, dpiStmtInfo* info) {
 // OCI's bind count: every placeholder in the text, a name used twice counted twice (the
 // names themselves come once each from dpiStmt_getBindNames).
 int dpiStmt_getBindCount(dpiStmt* stmt, uint32_t* count) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -287,7 +290,7 @@ int dpiStmt_getBindCount(dpiStmt* stmt, uint32_t* count) {
 
 int dpiStmt_getBindNames(dpiStmt* stmt, uint32_t* numBindNames, const char** bindNames,
                          uint32_t* bindNameLengths) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -303,7 +306,7 @@ int dpiStmt_getBindNames(dpiStmt* stmt, uint32_t* numBindNames, const char** bin
 }
 
 int dpiStmt_bindByName(dpiStmt* stmt, const char* name, uint32_t nameLength, dpiVar* var) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -324,7 +327,7 @@ int dpiStmt_bindByName(dpiStmt* stmt, const char* name, uint32_t nameLength, dpi
 }
 
 int dpiStmt_setFetchArraySize(dpiStmt* stmt, uint32_t arraySize) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -333,7 +336,7 @@ int dpiStmt_setFetchArraySize(dpiStmt* stmt, uint32_t arraySize) {
 }
 
 int dpiStmt_setPrefetchRows(dpiStmt* stmt, uint32_t numRows) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -342,7 +345,7 @@ int dpiStmt_setPrefetchRows(dpiStmt* stmt, uint32_t numRows) {
 }
 
 int dpiStmt_execute(dpiStmt* stmt, dpiExecMode mode, uint32_t* numQueryColumns) {
-    startCall();
+    const CallScope call;
     dpiConn* conn = stmt->conn;
     forget(*stmt);
     int rc = DPI_SUCCESS;
@@ -400,7 +403,7 @@ int dpiStmt_execute(dpiStmt* stmt, dpiExecMode mode, uint32_t* numQueryColumns) 
 }
 
 int dpiStmt_executeMany(dpiStmt* stmt, dpiExecMode mode, uint32_t numIters) {
-    startCall();
+    const CallScope call;
     dpiConn* conn = stmt->conn;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
@@ -455,7 +458,7 @@ int dpiStmt_executeMany(dpiStmt* stmt, dpiExecMode mode, uint32_t numIters) {
 }
 
 int dpiStmt_getBatchErrorCount(dpiStmt* stmt, uint32_t* count) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -464,7 +467,7 @@ int dpiStmt_getBatchErrorCount(dpiStmt* stmt, uint32_t* count) {
 }
 
 int dpiStmt_getBatchErrors(dpiStmt* stmt, uint32_t numErrors, dpiErrorInfo* errors) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -480,7 +483,7 @@ int dpiStmt_getBatchErrors(dpiStmt* stmt, uint32_t numErrors, dpiErrorInfo* erro
 }
 
 int dpiStmt_getQueryInfo(dpiStmt* stmt, uint32_t pos, dpiQueryInfo* info) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -496,7 +499,7 @@ int dpiStmt_getQueryInfo(dpiStmt* stmt, uint32_t pos, dpiQueryInfo* info) {
 
 int dpiStmt_defineValue(dpiStmt* stmt, uint32_t pos, dpiOracleTypeNum oracleTypeNum,
                         dpiNativeTypeNum nativeTypeNum, uint32_t, int, dpiObjectType*) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -512,7 +515,7 @@ int dpiStmt_defineValue(dpiStmt* stmt, uint32_t pos, dpiOracleTypeNum oracleType
 }
 
 int dpiStmt_fetch(dpiStmt* stmt, int* found, uint32_t* bufferRowIndex) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -543,7 +546,7 @@ int dpiStmt_fetch(dpiStmt* stmt, int* found, uint32_t* bufferRowIndex) {
 
 int dpiStmt_getQueryValue(dpiStmt* stmt, uint32_t pos, dpiNativeTypeNum* nativeTypeNum,
                           dpiData** data) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(stmt->conn, rc))
         return rc;
@@ -557,7 +560,7 @@ int dpiStmt_getQueryValue(dpiStmt* stmt, uint32_t pos, dpiNativeTypeNum* nativeT
 }
 
 int dpiRowid_getStringValue(dpiRowid* rowid, const char** value, uint32_t* valueLength) {
-    startCall();
+    const CallScope call;
     *value = rowid->text.constData();
     *valueLength = static_cast<uint32_t>(rowid->text.size());
     return DPI_SUCCESS;

@@ -59,7 +59,7 @@ extern "C" {
 int dpiConn_newVar(dpiConn* conn, dpiOracleTypeNum oracleTypeNum, dpiNativeTypeNum nativeTypeNum,
                    uint32_t maxArraySize, uint32_t size, int, int isArray, dpiObjectType*,
                    dpiVar** var, dpiData** data) {
-    startCall();
+    const CallScope call;
     int rc = DPI_SUCCESS;
     if (!connected(conn, rc))
         return rc;
@@ -84,14 +84,14 @@ int dpiConn_newVar(dpiConn* conn, dpiOracleTypeNum oracleTypeNum, dpiNativeTypeN
 }
 
 int dpiVar_release(dpiVar* var) {
-    startCall();
+    const CallScope call;
     if (--var->refs == 0)
         delete var;
     return DPI_SUCCESS;
 }
 
 int dpiVar_setFromBytes(dpiVar* var, uint32_t pos, const char* value, uint32_t valueLength) {
-    startCall();
+    const CallScope call;
     if (var->nativeType != DPI_NATIVE_TYPE_BYTES)
         return failWith(QStringLiteral("DPI-1014: variable does not hold bytes"));
     if (pos >= var->data.size())

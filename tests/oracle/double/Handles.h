@@ -86,9 +86,21 @@ struct dpiStmt : DoubleRef {
     std::vector<BatchError> batchErrors;
 };
 
-// Every public function starts here: ODPI-C clears the thread's last error at the start of
-// each call, so an error never outlives the next call.
-void startCall();
+// Every public function starts with one: ODPI-C clears the thread's last error at the start
+// of each call, so an error never outlives the next call. It also adds the call's time to
+// the double's own (r10double_nanosInside), so a benchmark can tell the driver's time from
+// the server stand-in's.
+class CallScope {
+public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    std::int64_t start_;
+    bool outer_;
+};
 // The error of the thread's last failed call, as dpiContext_getError reports it. The code is
 // the ORA number the message starts with, 0 for ODPI-C's own DPI-nnnn texts.
 int failWith(const QString& message, std::uint32_t offset = 0);
@@ -119,6 +131,8 @@ struct DoubleState {
     // The Oracle Client the double poses as (version and release).
     int clientVersion = kDefaultClientVersion;
     int clientRelease = kDefaultClientRelease;
+    std::uint64_t nanosInside = 0; // time spent in the double's functions
+    long debugLevel = -1;          // DPI_DEBUG_LEVEL as read at the first context; -1 before
     // Result columns (by name, upper case) described as other server types.
     std::vector<std::pair<QByteArray, QByteArray>> declared;
 };

@@ -31,7 +31,7 @@ namespace {
 struct LocaleCase {
     const char* name;
     QLocale locale;
-    QChar dateSeparator, decimalSeparator;
+    QChar dateSeparator, decimalSeparator, timeSeparator;
     const char* ownShortDate; // the locale's default short date of 15/12/2026, when fixed here
 };
 
@@ -57,7 +57,11 @@ TEST_P(FormatSettingsFromLocale, SeparatorsAndDatesAreUsable) {
     fs.resetFromLocale();
     EXPECT_EQ(fs.dateSeparator, GetParam().dateSeparator);
     EXPECT_EQ(fs.decimalSeparator, GetParam().decimalSeparator);
-    EXPECT_EQ(fs.timeSeparator, QLatin1Char(':'));
+    EXPECT_EQ(fs.timeSeparator, GetParam().timeSeparator);
+    const QDateTime afternoon(QDate(2026, 12, 15), QTime(14, 5, 9));
+    const QString colon(GetParam().timeSeparator);
+    EXPECT_EQ(fs.formatDateTime(afternoon, QStringLiteral("hh:nn:ss")),
+              QStringLiteral("14") + colon + QStringLiteral("05") + colon + QStringLiteral("09"));
     const QDate day(2026, 12, 15);
     if (GetParam().ownShortDate) {
         EXPECT_EQ(fs.formatDate(day), QString::fromLatin1(GetParam().ownShortDate));
@@ -71,11 +75,16 @@ TEST_P(FormatSettingsFromLocale, SeparatorsAndDatesAreUsable) {
 INSTANTIATE_TEST_SUITE_P(
     Locales, FormatSettingsFromLocale,
     ::testing::Values(
-        LocaleCase{"C", QLocale::c(), u'/', u'.', "15/12/2026"},
-        LocaleCase{"POSIX", QLocale(QStringLiteral("POSIX")), u'/', u'.', "15/12/2026"},
-        LocaleCase{"pt_BR", QLocale(QLocale::Portuguese, QLocale::Brazil), u'/', u',', nullptr},
-        LocaleCase{"de_DE", QLocale(QLocale::German, QLocale::Germany), u'.', u',', nullptr},
-        LocaleCase{"en_US", QLocale(QLocale::English, QLocale::UnitedStates), u'/', u'.', nullptr}),
+        LocaleCase{"C", QLocale::c(), u'/', u'.', u':', "15/12/2026"},
+        LocaleCase{"POSIX", QLocale(QStringLiteral("POSIX")), u'/', u'.', u':', "15/12/2026"},
+        LocaleCase{"pt_BR", QLocale(QLocale::Portuguese, QLocale::Brazil), u'/', u',', u':',
+                   nullptr},
+        LocaleCase{"de_DE", QLocale(QLocale::German, QLocale::Germany), u'.', u',', u':', nullptr},
+        LocaleCase{"en_US", QLocale(QLocale::English, QLocale::UnitedStates), u'/', u'.', u':',
+                   nullptr},
+        // Hours and minutes parted by a full stop.
+        LocaleCase{"fi_FI", QLocale(QLocale::Finnish, QLocale::Finland), u'.', u',', u'.', nullptr},
+        LocaleCase{"da_DK", QLocale(QLocale::Danish, QLocale::Denmark), u'.', u',', u'.', nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Dates become text through the module's settings: under the C locale as under any other.

@@ -3,6 +3,7 @@
 #include "SampleReport.h"
 #include "TestSupport.h"
 #include "platform/reporting/Error.h"
+#include "platform/reporting/FaultInjection.h"
 #include "platform/reporting/PdfExport.h"
 
 #include <QBuffer>
@@ -96,6 +97,25 @@ TEST_F(PdfSplice, EachPartsFontSubsetsHaveNamesOfTheirOwn) {
     // Regular, bold and italic, once for each part.
     EXPECT_EQ(names.size(), 6) << names.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(tags.size(), names.size());
+    // The fonts themselves carry the same tagged names as their descriptors (a composite font
+    // and its descendant each), never the bare family name.
+    static const QRegularExpression baseFont(QStringLiteral("/BaseFont /(\\S+)"));
+    QStringList baseFonts;
+    for (auto it = baseFont.globalMatch(QString::fromLatin1(bytes)); it.hasNext();)
+        baseFonts << it.next().captured(1);
+    EXPECT_EQ(baseFonts.size(), 2 * names.size()) << baseFonts.join(QLatin1Char(' ')).toStdString();
+    QSet<QString> descriptorNames;
+    for (auto it = subset.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+        const auto m = it.next();
+        descriptorNames.insert(m.captured(1) + QLatin1Char('+') + m.captured(2));
+    }
+    QStringList distinct(baseFonts.begin(), baseFonts.end());
+    distinct.removeDuplicates();
+    distinct.sort();
+    QStringList described(descriptorNames.begin(), descriptorNames.end());
+    described.sort();
+    EXPECT_EQ(distinct.join(QLatin1Char(' ')).toStdString(),
+              described.join(QLatin1Char(' ')).toStdString());
     EXPECT_FALSE(runTool(QStringLiteral("pdffonts"), {pdf}).isEmpty());
 }
 
@@ -147,6 +167,61 @@ TEST_F(PdfSplice, NoScratchFileKeepsTheOldRegisterAndSaysWhy) {
     EXPECT_TRUE(message.contains(QStringLiteral("arquivo temporário"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("no-such-folder"))) << message.toStdString();
     EXPECT_EQ(readAll(pdf), QByteArray("yesterday's register"));
+}
+
+// A device whose every write fails, as a full disk's does.
+class FullDevice : public QIODevice {
+public:
+    FullDevice() { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+// When either writer's output fails, neither draws another page: the pages begun after the
+// failure are at most the one each thread had in hand. A run whose temporary folder fills
+// ends then, not after drawing the whole register for nothing.
+TEST_F(PdfSplice, AFailedWriteStopsBothWriters) {
+    test::SampleReport sample(4, {300, 300, 300, 300});
+    const Document& doc = sample.report.generate();
+    ASSERT_GE(doc.pageCount(), 20);
+    for (const bool scratchFails : {false, true}) {
+        const char* name = scratchFails ? "the scratch file fails" : "the target fails";
+        FullDevice full;
+        QByteArray written;
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        // The target is not a checked output, so the armed failure falls on the scratch
+        // file's first write.
+        if (scratchFails)
+            testing::failFileWriteAt(1);
+        auto fired = [&] { return !scratchFails || testing::fileWritesBeforeFailure() == 0; };
+        int firstAfter = -1;
+        int last = 0;
+        static const QRegularExpression number(QStringLiteral("Gravando página (\\d+) de"));
+        QString message;
+        try {
+            exportPdf(doc, scratchFails ? static_cast<QIODevice&>(buffer) : full, {},
+                      [&](const QString& s) {
+                          last = number.match(s).captured(1).toInt();
+                          if (fired() && firstAfter < 0)
+                              firstAfter = last;
+                      });
+        } catch (const Error& e) {
+            message = e.message();
+        }
+        testing::failFileWriteAt(0);
+        const int begunAfter = firstAfter < 0 ? 0 : last - firstAfter + 1;
+        EXPECT_LE(begunAfter, 3) << name << ": " << last << " of " << doc.pageCount();
+        if (scratchFails) {
+            EXPECT_TRUE(message.contains(QStringLiteral("arquivo temporário")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("não há espaço livre no disco")))
+                << message.toStdString();
+        }
+    }
 }
 
 // Parts that are not what Qt's writer makes are refused with the engine's error, never read

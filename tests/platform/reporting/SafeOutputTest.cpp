@@ -1,6 +1,7 @@
 // Output files survive failures: a full disk at any write, a target that is not a regular
 // file, a link. The old file is kept whole whenever the new one could not be.
 #include "SampleReport.h"
+#include "TestSupport.h"
 #include "platform/reporting/Archive.h"
 #include "platform/reporting/CheckedDevice.h"
 #include "platform/reporting/Error.h"
@@ -118,6 +119,8 @@ TEST_F(SafeOutput, AFullDiskAtAnyWriteKeepsTheOldFileAndSaysWhy) {
         // Disarmed after firing: the next output is whole.
         w.write(doc, file);
         EXPECT_NE(readAll(file), QByteArray("yesterday's register")) << w.name;
+        if (readAll(file).startsWith("%PDF-"))
+            test::expectSoundPdf(file);
     }
 }
 
@@ -136,6 +139,7 @@ TEST_F(SafeOutput, NothingIsNamedBesideTheFileWhileItIsWritten) {
     });
     EXPECT_EQ(seen, doc.pageCount());
     EXPECT_TRUE(readAll(file).startsWith("%PDF"));
+    test::expectSoundPdf(file);
 }
 
 TEST_F(SafeOutput, TheSystemsFullDiskReachesTheCaller) {

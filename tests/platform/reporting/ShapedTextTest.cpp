@@ -64,14 +64,16 @@ struct LinesPage {
             }
         }
         const int plainFont = doc.fontIndex(plain);
-        // Condensed into boxes narrower than the line, and page variables, in each alignment.
+        // Condensed into boxes narrower than the line (and cut at the end where narrower
+        // still: the lines differ at their beginnings, so each one cut stays a line of its
+        // own), and page variables, in each alignment.
         const quint8 aligns[] = {0, PageItem::AlignCenter, PageItem::AlignRight};
         for (int i = 0; i < 3; ++i) {
             addText(page, plainFont, mm(110 + 30 * i), mm(20),
-                    QStringLiteral("10512345678901%1").arg(i), PageItem::Fitted | aligns[i],
+                    QStringLiteral("%1 10512345678901").arg(i), PageItem::Fitted | aligns[i],
                     mm(14));
             addText(page, plainFont, mm(110 + 30 * i), mm(26),
-                    QStringLiteral("CONDENAÇÃO TOTAL PELO SIF %1").arg(i),
+                    QStringLiteral("%1 CONDENAÇÃO TOTAL PELO SIF").arg(i),
                     PageItem::Fitted | aligns[i], mm(20));
             addText(page, plainFont, mm(110), mm(40 + 6 * i),
                     QStringLiteral("Página %1 de %2 (%3)")

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +38,29 @@ QTemporaryDir& tempDir() {
     static QTemporaryDir dir;
     return dir;
 }
+
+// Every PDF a test wrote into the shared temporary folder passes qpdf's structural check
+// when the test ends (each test runs in a process of its own). Files named .pdf that hold
+// something else on purpose (an "old register" that must survive) are not PDFs to check.
+class PdfCheckEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!tempDir().isValid())
+            return;
+        QDirIterator it(tempDir().path(), {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-")
+                rpt::test::expectSoundPdf(path);
+        }
+    }
+};
+
+// Registered after the Qt environment, so torn down before it.
+[[maybe_unused]] const auto* const pdfCheck =
+    ::testing::AddGlobalTestEnvironment(new PdfCheckEnvironment);
 
 } // namespace
 
@@ -113,6 +138,20 @@ QString runTool(const QString& program, const QStringList& args) {
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void expectSoundPdf(const QString& path) {
+    if (!haveTool(QStringLiteral("qpdf"))) {
+        ADD_FAILURE() << "qpdf is not installed (scripts/install-deps.sh)";
+        return;
+    }
+    // Exit status 0 only when qpdf finds neither an error nor a warning.
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        ADD_FAILURE() << "qpdf --check " << path.toStdString() << ": "
+                      << p.readAllStandardOutput().toStdString()
+                      << p.readAllStandardError().toStdString();
 }
 
 } // namespace rpt::test

@@ -31,5 +31,7 @@ QString tempPath(const QString& name);
 // Runs a program, returns its standard output; empty and a failed test when it fails.
 QString runTool(const QString& program, const QStringList& args);
 bool haveTool(const QString& program);
+// Fails the test unless `qpdf --check` finds the PDF sound, without a warning.
+void expectSoundPdf(const QString& path);
 
 } // namespace rpt::test

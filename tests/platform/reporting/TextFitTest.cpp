@@ -55,6 +55,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"ClippedRight", 200, 100, kRight, kMinimumTextScale, -40, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Lines too wide even condensed lose their end, never their beginning: as many characters
+// as fit at the readable limit, then "…". Every character 10 units wide here.
+struct ElideCase {
+    const char* name;
+    const char* text;
+    double box;
+    const char* shown;
+};
+
+void PrintTo(const ElideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ElideTest : public ::testing::TestWithParam<ElideCase> {};
+
+TEST_P(ElideTest, KeepsTheBeginning) {
+    const ElideCase& c = GetParam();
+    const auto width = [](const QString& s) { return 10.0 * s.size(); };
+    const QString shown = elideLine(QString::fromUtf8(c.text), c.box, width);
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    EXPECT_LE(width(shown) * kMinimumTextScale, std::max(c.box, width(QStringLiteral("…")) * 0.7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElideTest,
+                         ::testing::Values(
+                             // 50 units hold 71 at the readable limit: six characters and the mark.
+                             ElideCase{"Cut", "ABCDEFGHIJ", 50, "ABCDEF…"},
+                             ElideCase{"FitsCondensed", "ABCDEFG", 50, "ABCDEFG"},
+                             // A blank before the mark goes with the cut.
+                             ElideCase{"NoBlankBeforeTheMark", "ABCDE FGHIJ", 50, "ABCDE…"},
+                             // An accented letter written as a letter and its mark is never parted.
+                             ElideCase{"WholeCharacters", "ABCDEFG\u0301HIJ", 57, "ABCDEF…"},
+                             ElideCase{"OnlyTheMark", "ABCDEFGHIJ", 5, "…"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Labels in 20 mm boxes, one row each: a 15-digit number that fits once condensed and a
 // text too long for the readable limit, in each alignment.
 struct FitReport {
@@ -149,6 +184,37 @@ TEST(TextFit, LinesWiderThanTheirBoxesStayInsideOnScreenAndInPdf) {
     const QImage page(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
     expectInsideTheBoxes(page, 300, "pdf");
+}
+
+// The reason list of a half carcass with many reasons, centred: the first codes are the ones
+// shown, on screen and in the PDF, with "…" where the line was cut.
+TEST(TextFit, ACutLineKeepsItsBeginningInEveryAlignment) {
+    FitReport r;
+    const QString reasons = QStringLiteral("01 - HEMATOMA, 02 - CONTUSÃO, 03 - ABSCESSO, "
+                                           "04 - FRATURA, 05 - CONTAMINAÇÃO FECAL");
+    for (Label* l : r.labels)
+        l->setCaption(reasons);
+    const Document& doc = r.report.generate();
+    for (double dpi : {96.0, 300.0})
+        expectInsideTheBoxes(renderPageImage(doc, 0, dpi), dpi, "screen");
+
+    if (!test::haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext not installed";
+    const QString pdf = test::tempPath(QStringLiteral("cut.pdf"));
+    exportPdf(doc, pdf);
+    const QString text = test::runTool(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int cut = 0;
+    for (const QString& line : lines) {
+        if (!line.contains(QStringLiteral("HEMATOMA")))
+            continue;
+        ++cut;
+        EXPECT_TRUE(line.startsWith(QStringLiteral("01 - HEMATOMA"))) << line.toStdString();
+        EXPECT_TRUE(line.trimmed().endsWith(QStringLiteral("…"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("FECAL"))) << line.toStdString();
+    }
+    EXPECT_EQ(cut, 6) << text.toStdString();
 }
 
 TEST(TextFit, ATextThatFitsIsLaidOutAsBefore) {
