@@ -34,9 +34,9 @@ std::uint32_t FetchSizing::prefetchFor(const QString& sql) const {
     const auto known = returned_->constFind(sql);
     if (known == returned_->constEnd())
         return firstPrefetch_;
-    // A quarter more than last time, and at least one more than that: the end then comes
-    // with the rows.
-    const std::uint64_t rows = *known + *known / 4 + 1;
+    // A quarter more than last time (at least 32 more: a chamber's few total lines vary by
+    // one or two), and one more than that: the end then comes with the rows.
+    const std::uint64_t rows = *known + std::max<std::uint64_t>(*known / 4, 32) + 1;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, ceiling_));
 }
 

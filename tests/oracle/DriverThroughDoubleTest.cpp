@@ -339,30 +339,27 @@ TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
 // it returned last time: its rows and their end then come in that one round trip.
 TEST_F(ThroughDouble, AQueryRunAgainComesWholeWithItsExecution) {
     const QString query = QStringLiteral("SELECT NUMERO FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9 "
-                                         "ORDER BY NUMERO");
-    auto stage = [&](int from, int to) {
-        std::vector<db::BoundParams> rows;
-        for (int i = from; i < to; ++i)
-            rows.push_back(
-                stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
-        server->executeArray(kInsert, rows);
-    };
+                                         "AND NUMERO < :LIMITE ORDER BY NUMERO");
+    std::vector<db::BoundParams> rows;
+    for (int i = 0; i < 3500; ++i)
+        rows.push_back(
+            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    server->executeArray(kInsert, rows);
     struct Step {
         const char* what;
-        int stagedUpTo;
+        int rows;
         std::uint64_t fetchTrips;
     };
-    int staged = 0;
     for (const Step& s :
          {Step{"first run: 1,000 with the execution, then arrays", 2500, 2},
           Step{"run again", 2500, 0}, Step{"a few more rows", 2600, 0},
-          Step{"many more rows: one array more", 3500, 1}, Step{"and then none", 3500, 0}}) {
+          Step{"many more rows: one array more", 3500, 1}, Step{"and then none", 3500, 0},
+          Step{"fewer rows", 2, 0}, Step{"a few more than a few", 5, 0}}) {
         SCOPED_TRACE(s.what);
-        stage(staged, s.stagedUpTo);
-        staged = s.stagedUpTo;
         odpi().resetCounts();
-        const Result r = run(*server, query);
-        ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(s.stagedUpTo));
+        const Result r =
+            run(*server, query, {{QStringLiteral("LIMITE"), db::Value::fromInt32(s.rows)}});
+        ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(s.rows));
         EXPECT_EQ(odpi().executions(), 1u);
         EXPECT_EQ(odpi().fetchTrips(), s.fetchTrips);
     }
