@@ -13,8 +13,9 @@ namespace session {
 
 oracle::OracleOptions oracleOptions(const SessionSettings& settings) {
     oracle::OracleOptions options;
-    options.callTimeoutMs =
-        static_cast<std::uint32_t>(std::clamp(settings.callTimeoutSeconds, 0, 24 * 3600) * 1000);
+    const int seconds =
+        settings.callTimeoutSeconds.value_or(static_cast<int>(oracle::kDefaultCallTimeoutSeconds));
+    options.callTimeoutMs = static_cast<std::uint32_t>(std::clamp(seconds, 0, 24 * 3600) * 1000);
     return options;
 }
 

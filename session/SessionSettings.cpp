@@ -35,8 +35,13 @@ SessionSettings SessionSettings::load() {
                 break;
             s.roleName = values.value(QStringLiteral("RoleName"), s.roleName).trimmed();
             s.rolePassword = values.value(QStringLiteral("RolePassword"));
-            s.callTimeoutSeconds =
-                std::max(0, values.value(QStringLiteral("CallTimeoutSeconds")).trimmed().toInt());
+            // An unreadable or negative value keeps the default: a typo must not take the
+            // protection against a dead network away.
+            bool ok = false;
+            const int timeout =
+                values.value(QStringLiteral("CallTimeoutSeconds")).trimmed().toInt(&ok);
+            if (ok && timeout >= 0)
+                s.callTimeoutSeconds = timeout;
         } catch (const std::exception& e) {
             s.unusable = QString::fromUtf8(e.what());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace session {
 
@@ -14,9 +15,10 @@ struct SessionSettings {
     QString roleName = QStringLiteral("ZERIM_USER");
     QString rolePassword;
     // Key CallTimeoutSeconds: how long one round trip to the plant's Oracle server may take
-    // before the statement fails (so a dead network cannot freeze the window); 0 or absent:
-    // no limit of the module's own.
-    int callTimeoutSeconds = 0;
+    // before the statement fails (so a dead network cannot freeze the window); absent: the
+    // Oracle driver's default (oracle::kDefaultCallTimeoutSeconds); 0: no limit of the
+    // module's own.
+    std::optional<int> callTimeoutSeconds;
     // Why the settings file found cannot be used; the session set-up then stops with it.
     QString unusable;
 

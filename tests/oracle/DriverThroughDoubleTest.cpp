@@ -372,8 +372,12 @@ TEST_F(ThroughDouble, TheCallTimeoutSettingReachesEveryConnection) {
         const char* line;
         std::uint32_t ms;
     };
-    for (const Case& c : {Case{"", 0}, Case{"CallTimeoutSeconds=30\n", 30000},
-                          Case{"CallTimeoutSeconds=-5\n", 0}, Case{"CallTimeoutSeconds=x\n", 0}}) {
+    // Absent, unreadable or negative: the driver's default; 0: none.
+    const std::uint32_t byDefault = oracle::kDefaultCallTimeoutSeconds * 1000;
+    for (const Case& c :
+         {Case{"", byDefault}, Case{"CallTimeoutSeconds=30\n", 30000},
+          Case{"CallTimeoutSeconds=0\n", 0}, Case{"CallTimeoutSeconds=-5\n", byDefault},
+          Case{"CallTimeoutSeconds=x\n", byDefault}}) {
         SCOPED_TRACE(c.line);
         const QString path = dir.filePath(QStringLiteral("r10ph.conf"));
         QFile f(path);
