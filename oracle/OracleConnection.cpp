@@ -79,15 +79,15 @@ std::unique_ptr<db::Cursor> OracleConnection::open(const QString& sql,
                                        "and fetch (the statement returns no rows)"));
     BoundVariables vars;
     vars.bind(session_->context(), session_->conn(), stmt.get(), {&params});
-    // A big day's readings then come in a handful of round trips instead of one per 100
-    // rows (ODPI-C's default).
+    // Sized from what the text returned before (FetchSizing.h): most queries then come whole
+    // with their execution, end included, in one round trip.
     if (dpiStmt_setFetchArraySize(stmt.get(), options_.fetchArraySize) != DPI_SUCCESS ||
-        dpiStmt_setPrefetchRows(stmt.get(), options_.prefetchRows) != DPI_SUCCESS)
+        dpiStmt_setPrefetchRows(stmt.get(), sizing_.prefetchFor(sql)) != DPI_SUCCESS)
         session_->fail();
     uint32_t columns = 0;
     if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_DEFAULT, &columns) != DPI_SUCCESS)
         session_->fail();
-    return std::make_unique<OracleCursor>(session_, std::move(stmt), columns);
+    return sizing_.counted(sql, std::make_unique<OracleCursor>(session_, std::move(stmt), columns));
 }
 
 void OracleConnection::executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,

@@ -4,6 +4,7 @@
 // module's connection always has (auto-commit); the staging table keeps its rows per
 // session across commits.
 
+#include "oracle/FetchSizing.h"
 #include "oracle/OracleDriver.h"
 #include "oracle/OracleSession.h"
 #include "platform/db/Driver.h"
@@ -15,7 +16,8 @@ namespace oracle {
 class OracleConnection : public db::DriverConnection {
 public:
     OracleConnection(std::shared_ptr<OracleSession> session, const OracleOptions& options)
-        : session_(std::move(session)), options_(options) {}
+        : session_(std::move(session)), options_(options),
+          sizing_(options.prefetchRows, options.prefetchCeiling) {}
 
     void execute(const QString& sql, const db::BoundParams& params) override;
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override;
@@ -47,6 +49,7 @@ private:
 
     std::shared_ptr<OracleSession> session_;
     OracleOptions options_;
+    FetchSizing sizing_;
 };
 
 } // namespace oracle

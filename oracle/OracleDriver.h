@@ -28,9 +28,14 @@ struct OracleOptions {
     // server's and the network's own). Needs Oracle Client 18.1 or later: an older client
     // connects without it, and the notice says so once.
     std::uint32_t callTimeoutMs = 0;
-    // Rows asked for per fetch round trip, and rows the server sends with the execution.
+    // Rows asked for per fetch round trip after the execution's.
     std::uint32_t fetchArraySize = 1000;
+    // Rows the server sends with the execution of a query text this session has not run
+    // before; a text run before asks for a little more than it returned last time (see
+    // FetchSizing.h), up to the ceiling: the rows of one execution that the client holds at
+    // once (a big day's anomaly list is some 20,000 short rows, a few MB).
     std::uint32_t prefetchRows = 1000;
+    std::uint32_t prefetchCeiling = 50000;
     // Where the driver says what the user should know but that stops nothing; the default
     // writes to the standard error output.
     std::function<void(const QString&)> notice;

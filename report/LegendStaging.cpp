@@ -3,10 +3,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/UserAction.h"
 #include "report/CommaList.h"
 #include "report/RelatorioDataSets.h"
 #include "session/DatabaseRoutines.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,9 +41,35 @@ struct StagedLegend {
     std::optional<db::DataVersion> readAt;
     std::uint64_t revisionDestinos = 0;
     std::uint64_t revisionMotivos = 0;
+    // Where the session cannot tell its data version (Oracle): the user action that read
+    // the rows, and the revisions of the lists (keys 2, 3, 4) the anomaly source reads.
+    std::uint64_t action = 0;
+    std::array<std::uint64_t, 3> revisionLists{};
     QStringList destinos;
     QStringList motivos;
 };
+
+std::array<std::uint64_t, 3> listRevisions() {
+    return {session::clausulaInRevision(2), session::clausulaInRevision(3),
+            session::clausulaInRevision(4)};
+}
+
+// Whether the rows staged last are still the ones a read now would return.
+bool stillCurrent(const StagedLegend& last, const db::Connection& connection,
+                  const ReportFilters& filters, const std::optional<db::DataVersion>& version) {
+    if (last.session != connection.sessionId() || !(last.filters == filters) ||
+        last.revisionDestinos != session::clausulaInRevision(5) ||
+        last.revisionMotivos != session::clausulaInRevision(6))
+        return false;
+    if (version)
+        return last.readAt == version; // nothing committed or changed since
+    // Without a data version, one user action reads them once: its own writes are counted
+    // by the revisions, and a view shows the day as the action found it at its start (a
+    // commit by another session meanwhile would otherwise change the legend between one
+    // chamber and the next of the same register).
+    const std::uint64_t action = db::UserAction::current();
+    return action != 0 && last.action == action && last.revisionLists == listRevisions();
+}
 
 std::map<const db::Connection*, StagedLegend>& stagedLegends() {
     static std::map<const db::Connection*, StagedLegend> staged;
@@ -65,10 +93,7 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
     auto& staged = stagedLegends();
     const std::optional<db::DataVersion> version = connection.dataVersion();
     if (const auto last = staged.find(&connection);
-        version && last != staged.end() && last->second.readAt == version &&
-        last->second.session == connection.sessionId() && last->second.filters == filters &&
-        last->second.revisionDestinos == session::clausulaInRevision(5) &&
-        last->second.revisionMotivos == session::clausulaInRevision(6))
+        last != staged.end() && stillCurrent(last->second, connection, filters, version))
         return; // nothing has changed since these rows were read and staged
     // The anomaly source reads the list keys (2, 3, 4), never the legend keys: reading it
     // before they are cleared reads the same rows.
@@ -82,6 +107,8 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
     rows.readAt = version;
     rows.revisionDestinos = session::clausulaInRevision(5);
     rows.revisionMotivos = session::clausulaInRevision(6);
+    rows.action = db::UserAction::current();
+    rows.revisionLists = listRevisions();
     while (!anomalias.eof()) {
         rows.destinos << sigla.asString();
         if (!codigos.isNull())
@@ -96,6 +123,8 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
         // The session holds exactly these rows already.
         last->second.filters = filters;
         last->second.readAt = version;
+        last->second.action = rows.action;
+        last->second.revisionLists = rows.revisionLists;
         return;
     }
     staged.erase(&connection);

@@ -18,6 +18,7 @@
 //       one scenario (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
 //       R10_ROLE_PASSWORD); prints one result line.
 #include "apps/r10-batch/BatchRenderer.h"
+#include "bench/common/BenchRunner.h"
 #include "bench/common/BigDay.h"
 #include "bench/common/FloorReport.h"
 #include "host/ConnectionBlock.h"
@@ -30,12 +31,9 @@
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -180,22 +178,8 @@ int runFloor(const QString& uri, const QString& out) {
     return 0;
 }
 
-QStringList runChild(const QString& program, const QStringList& args,
-                     const QProcessEnvironment& env) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    p.waitForFinished(-1);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
+using bench::runChild;
 
 // The size sweep: each size's plant is made once; the runs take turns over the sizes so a
 // slow minute of the machine spreads over all of them.
@@ -278,45 +262,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("mode"), QStringLiteral("One scenario (batch, floor)."),
-                      QStringLiteral("name")});
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Plant database URI (with --mode)."),
-                      QStringLiteral("uri")});
-    parser.addOption({QStringLiteral("halves"), QStringLiteral("Half carcasses on the day."),
-                      QStringLiteral("n"), QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("chambers"), QStringLiteral("Chilling chambers."),
-                      QStringLiteral("n"), QStringLiteral("14")});
-    parser.addOption(
-        {QStringLiteral("out"), QStringLiteral("Folder for the files."), QStringLiteral("dir")});
-    parser.addOption(
+    bench::BenchCommandLine line(
+        QStringLiteral("The batch renderer end to end on a big demo slaughter day, beside the "
+                       "floor program on the same rows (see the top of BatchBench.cpp)."),
+        {QStringLiteral("batch"), QStringLiteral("floor")});
+    line.parser().addOption(
         {QStringLiteral("sizes"),
          QStringLiteral("Half carcasses of each day of a size sweep, comma-separated."),
          QStringLiteral("n,n,...")});
-    parser.addOption({QStringLiteral("preview"),
-                      QStringLiteral("In a size sweep, also run the preview (preview_bench).")});
-    parser.addOption({QStringLiteral("repeat"),
-                      QStringLiteral("Runs of each scenario, taking turns; the median is shown."),
-                      QStringLiteral("n"), QStringLiteral("3")});
-    parser.process(app);
-    QTemporaryDir temp;
-    const QString out =
-        parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : temp.path();
-    QDir().mkpath(out);
-    const QString mode = parser.value(QStringLiteral("mode"));
+    line.parser().addOption(
+        {QStringLiteral("preview"), QStringLiteral("In a size sweep, also run the preview "
+                                                   "(preview_bench).")});
+    line.parse(app);
+    const QString out = line.out();
+    const QString mode = line.mode();
     if (mode == QLatin1String("batch"))
-        return runBatch(parser.value(QStringLiteral("db")), out);
+        return runBatch(line.db(), out);
     if (mode == QLatin1String("floor"))
-        return runFloor(parser.value(QStringLiteral("db")), out);
-    if (!mode.isEmpty()) {
-        std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
-        return 2;
-    }
-    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
-    if (parser.isSet(QStringLiteral("sizes"))) {
+        return runFloor(line.db(), out);
+    const int repeat = line.repeat();
+    if (line.isSet(QStringLiteral("sizes"))) {
         QList<int> sizes;
-        for (const QString& n : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
+        for (const QString& n : line.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
             bool ok = false;
             sizes.push_back(n.trimmed().toInt(&ok));
             if (!ok || sizes.back() < 2) {
@@ -324,35 +291,22 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        return runSweep(sizes, parser.value(QStringLiteral("chambers")).toInt(), repeat,
-                        parser.isSet(QStringLiteral("preview")), out);
+        return runSweep(sizes, line.chambers(), repeat, line.isSet(QStringLiteral("preview")), out);
     }
 
-    const bench::BigDay demo =
-        bench::makeBigDay(out, parser.value(QStringLiteral("halves")).toInt(),
-                          parser.value(QStringLiteral("chambers")).toInt());
+    const bench::BigDay demo = bench::makeBigDay(out, line.halves(), line.chambers());
     // The machine's speed drifts from minute to minute: the two scenarios take turns and
     // each reports its median run.
-    std::map<QString, std::vector<QStringList>> runs;
-    for (int i = 0; i < repeat; ++i) {
-        for (const char* m : {"floor", "batch"}) {
-            QProcess p;
-            p.setProcessEnvironment(demo.env);
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
-                     demo.uri, QStringLiteral("--out"), out});
-            p.waitForFinished(-1);
-            runs[QString::fromLatin1(m)].push_back(
-                QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' ')));
-        }
-    }
+    const bench::RunLines runs = bench::alternate(
+        {QStringLiteral("floor"), QStringLiteral("batch")}, repeat,
+        [&](const QString& m) {
+            return QStringList{QStringLiteral("--mode"), m,  QStringLiteral("--db"), demo.uri,
+                               QStringLiteral("--out"),  out};
+        },
+        demo.env);
     std::map<QString, QStringList> results;
-    for (auto& [mode, list] : runs) {
-        std::sort(list.begin(), list.end(), [](const QStringList& a, const QStringList& b) {
-            return a.value(2).toDouble() < b.value(2).toDouble();
-        });
-        results[mode] = list[list.size() / 2];
+    for (const auto& [mode, list] : runs) {
+        results[mode] = bench::medianLine(list, 2);
         if (repeat > 1) {
             std::printf("%s runs (s):", qPrintable(mode));
             for (const QStringList& r : list)

@@ -12,6 +12,7 @@
 //       one scenario (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
 //       R10_ROLE_PASSWORD); prints one result line.
 #include "apps/r10-batch/BatchRenderer.h"
+#include "bench/common/BenchRunner.h"
 #include "bench/common/BigDay.h"
 #include "bench/common/FloorReport.h"
 #include "host/ConnectionBlock.h"
@@ -20,12 +21,8 @@
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -67,68 +64,38 @@ int runOne(const QString& mode, const QString& uri, const QString& out) {
     return 0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("mode"), QStringLiteral("One scenario (pdf, xlsx, csv)."),
-                      QStringLiteral("name")});
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Plant database URI (with --mode)."),
-                      QStringLiteral("uri")});
-    parser.addOption({QStringLiteral("halves"), QStringLiteral("Half carcasses on the day."),
-                      QStringLiteral("n"), QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("chambers"), QStringLiteral("Chilling chambers."),
-                      QStringLiteral("n"), QStringLiteral("14")});
-    parser.addOption(
-        {QStringLiteral("out"), QStringLiteral("Folder for the files."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("repeat"),
-                      QStringLiteral("Runs of each scenario, taking turns; the median is shown."),
-                      QStringLiteral("n"), QStringLiteral("3")});
-    parser.process(app);
-    QTemporaryDir temp;
-    const QString out =
-        parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : temp.path();
-    QDir().mkpath(out);
-    const QString mode = parser.value(QStringLiteral("mode"));
-    if (!mode.isEmpty()) {
-        if (mode != QLatin1String("pdf") && mode != QLatin1String("xlsx") &&
-            mode != QLatin1String("csv")) {
-            std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
-            return 2;
-        }
-        return runOne(mode, parser.value(QStringLiteral("db")), out);
-    }
+    bench::BenchCommandLine line(
+        QStringLiteral("The big demo day written as a workbook and as the register's PDF, the "
+                       "way r10-batch writes them (see the top of ExportBench.cpp)."),
+        {QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("csv")});
+    line.parse(app);
+    const QString out = line.out();
+    if (!line.mode().isEmpty())
+        return runOne(line.mode(), line.db(), out);
 
-    const bench::BigDay demo =
-        bench::makeBigDay(out, parser.value(QStringLiteral("halves")).toInt(),
-                          parser.value(QStringLiteral("chambers")).toInt());
+    const bench::BigDay demo = bench::makeBigDay(out, line.halves(), line.chambers());
     // The machine's speed drifts from minute to minute: the scenarios take turns and each
     // reports its median run.
-    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
+    const int repeat = line.repeat();
     const QStringList modes{QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("csv")};
+    const bench::RunLines lines = bench::alternate(
+        modes, repeat,
+        [&](const QString& m) {
+            return QStringList{QStringLiteral("--mode"), m,  QStringLiteral("--db"), demo.uri,
+                               QStringLiteral("--out"),  out};
+        },
+        demo.env);
     std::map<QString, std::vector<double>> wall, cpu;
     std::map<QString, QStringList> last;
-    for (int i = 0; i < repeat; ++i) {
-        for (const QString& m : modes) {
-            QProcess p;
-            p.setProcessEnvironment(demo.env);
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--mode"), m, QStringLiteral("--db"), demo.uri,
-                     QStringLiteral("--out"), out});
-            p.waitForFinished(-1);
-            const QStringList r =
-                QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-            if (r.size() < 8 || p.exitCode() != 0) {
+    for (const auto& [m, list] : lines)
+        for (const QStringList& r : list) {
+            if (r.size() < 8) {
                 std::printf("%s failed: %s\n", qPrintable(m), qPrintable(r.join(' ')));
                 return 1;
             }
@@ -136,7 +103,6 @@ int main(int argc, char** argv) {
             cpu[m].push_back(r[2].toDouble());
             last[m] = r;
         }
-    }
     std::printf("Medians of %d alternating runs; wall-clock times swing with the machine's "
                 "load, CPU seconds are steadier.\n\n",
                 repeat);
@@ -144,13 +110,14 @@ int main(int argc, char** argv) {
                 "openings", "pages", "readings", "file KB");
     for (const QString& m : modes) {
         const QStringList& r = last[m];
-        std::printf("%-5s %8.2f %8.2f %9s %9s %7s %9s %10.0f\n", qPrintable(m), median(wall[m]),
-                    median(cpu[m]), qPrintable(r[3]), qPrintable(r[4]), qPrintable(r[5]),
-                    qPrintable(r[6]), r[7].toDouble() / 1024.0);
+        std::printf("%-5s %8.2f %8.2f %9s %9s %7s %9s %10.0f\n", qPrintable(m),
+                    bench::median(wall[m]), bench::median(cpu[m]), qPrintable(r[3]),
+                    qPrintable(r[4]), qPrintable(r[5]), qPrintable(r[6]), r[7].toDouble() / 1024.0);
     }
-    const double pdf = median(wall[QStringLiteral("pdf")]);
-    const double xlsx = median(wall[QStringLiteral("xlsx")]);
+    const double pdf = bench::median(wall[QStringLiteral("pdf")]);
+    const double xlsx = bench::median(wall[QStringLiteral("xlsx")]);
     std::printf("\nxlsx / pdf: wall %.2f, cpu %.2f (goal: below 1)\n", xlsx / pdf,
-                median(cpu[QStringLiteral("xlsx")]) / median(cpu[QStringLiteral("pdf")]));
+                bench::median(cpu[QStringLiteral("xlsx")]) /
+                    bench::median(cpu[QStringLiteral("pdf")]));
     return 0;
 }

@@ -15,7 +15,10 @@
 //                       the whole day take of it.
 //   preview_bench --mode view|close --db URI
 //       one run (the accounts' passwords come in R10_BENCH_USER_PASSWORD and
-//       R10_ROLE_PASSWORD); prints one result line.
+//       R10_ROLE_PASSWORD); prints one result line, ending with the statements and the
+//       server round trips from the click to page 1 and to the end (round trips only over
+//       the ODPI-C test double, -1 otherwise; bench_oracle runs it so).
+#include "bench/common/BenchRunner.h"
 #include "bench/common/BigDay.h"
 #include "bench/common/FloorReport.h"
 #include "forms/TCF_Preview7.h"
@@ -27,16 +30,14 @@
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -52,13 +53,17 @@ public:
     using QApplication::QApplication;
     QElapsedTimer* clock = nullptr;
     qint64 firstPageNs = -1;
+    std::function<void()> onFirstPage;
 
     bool notify(QObject* receiver, QEvent* event) override {
         const bool result = QApplication::notify(receiver, event);
         if (clock && firstPageNs < 0 && event->type() == QEvent::Paint) {
             auto* viewer = qobject_cast<rpt::Viewer*>(receiver->parent());
-            if (viewer && receiver == viewer->viewport() && viewer->pageCount() > 0)
+            if (viewer && receiver == viewer->viewport() && viewer->pageCount() > 0) {
                 firstPageNs = clock->nsecsElapsed();
+                if (onFirstPage)
+                    onFirstPage();
+            }
         }
         return result;
     }
@@ -71,7 +76,16 @@ forms::TCF_Preview7* openPreview() {
     return nullptr;
 }
 
-void connect(const QString& uri) {
+// The server round trips so far when ODPI-C is the test double (bench_oracle runs this
+// program over it), -1 otherwise.
+long long roundTrips() {
+    using Counter = std::uint64_t (*)();
+    static const auto counter =
+        reinterpret_cast<Counter>(dlsym(RTLD_DEFAULT, "r10double_roundTrips"));
+    return counter ? static_cast<long long>(counter()) : -1;
+}
+
+db::Connection& connect(const QString& uri) {
     host::Module& module = host::Module::instance();
     module.load();
     db::Connection& connection = module.library().DBXConnection;
@@ -80,10 +94,11 @@ void connect(const QString& uri) {
                               .arg(uri, qEnvironmentVariable("R10_BENCH_USER_PASSWORD"));
     host::applyConnectionBlock(connection, host::ConnectionBlock::parse(block));
     connection.open();
+    return connection;
 }
 
 int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
-    connect(uri);
+    db::Connection& connection = connect(uri);
     QElapsedTimer clock;
     report::TF_RMapaRegistroPHV6 window;
     window.show();
@@ -120,6 +135,15 @@ int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
             preview->B_Sair->click();
         }
     });
+    // Statements and round trips from the click, to page 1 and to the end.
+    const std::uint64_t statementsBefore = connection.statementsSent();
+    const long long tripsBefore = roundTrips();
+    std::uint64_t firstPageStatements = 0;
+    long long firstPageTrips = -1;
+    app.onFirstPage = [&] {
+        firstPageStatements = connection.statementsSent() - statementsBefore;
+        firstPageTrips = tripsBefore < 0 ? -1 : roundTrips() - tripsBefore;
+    };
     app.clock = &clock;
     clock.start();
     ticker.start();
@@ -127,19 +151,16 @@ int runOne(WatchingApp& app, const QString& uri, bool closeAfterFirst) {
     window.B_Visualiza->click(); // returns when the preview has closed
     const qint64 endNs = clock.nsecsElapsed();
     ticker.stop();
-    std::printf("%s %.1f %.1f %.1f %.1f %d %.1f %.1f %.2f\n", closeAfterFirst ? "close" : "view",
-                ms(app.firstPageNs), ms(longest), ms(longestAfterFirst),
-                allPagesNs < 0 ? -1.0 : ms(allPagesNs), pages,
+    std::printf("%s %.1f %.1f %.1f %.1f %d %.1f %.1f %.2f %llu %lld %llu %lld\n",
+                closeAfterFirst ? "close" : "view", ms(app.firstPageNs), ms(longest),
+                ms(longestAfterFirst), allPagesNs < 0 ? -1.0 : ms(allPagesNs), pages,
                 closeAskedNs < 0 ? -1.0 : ms(endNs - closeAskedNs), bench::peakKb() / 1024.0,
-                packedMb);
+                packedMb, static_cast<unsigned long long>(firstPageStatements), firstPageTrips,
+                static_cast<unsigned long long>(connection.statementsSent() - statementsBefore),
+                tripsBefore < 0 ? -1 : roundTrips() - tripsBefore);
     window.close();
     host::Module::instance().unload();
     return app.firstPageNs >= 0 ? 0 : 1;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 } // namespace
@@ -148,73 +169,50 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     WatchingApp app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("mode"), QStringLiteral("One run (view, close)."), QStringLiteral("name")});
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Plant database URI (with --mode)."),
-                      QStringLiteral("uri")});
-    parser.addOption({QStringLiteral("halves"), QStringLiteral("Half carcasses on the day."),
-                      QStringLiteral("n"), QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("chambers"), QStringLiteral("Chilling chambers."),
-                      QStringLiteral("n"), QStringLiteral("14")});
-    parser.addOption(
-        {QStringLiteral("out"), QStringLiteral("Folder for the plant."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("repeat"),
-                      QStringLiteral("Runs of each kind, taking turns; the median is shown."),
-                      QStringLiteral("n"), QStringLiteral("3")});
-    parser.process(app);
-    const QString mode = parser.value(QStringLiteral("mode"));
-    if (mode == QLatin1String("view") || mode == QLatin1String("close"))
-        return runOne(app, parser.value(QStringLiteral("db")), mode == QLatin1String("close"));
-    if (!mode.isEmpty()) {
-        std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
-        return 2;
-    }
+    bench::BenchCommandLine line(
+        QStringLiteral("The preview on a big demo slaughter day, measured as a user meets it "
+                       "(see the top of PreviewBench.cpp)."),
+        {QStringLiteral("view"), QStringLiteral("close")});
+    line.parse(app);
+    const QString mode = line.mode();
+    if (!mode.isEmpty())
+        return runOne(app, line.db(), mode == QLatin1String("close"));
 
-    QTemporaryDir temp;
-    const QString out =
-        parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : temp.path();
-    QDir().mkpath(out);
-    const bench::BigDay demo =
-        bench::makeBigDay(out, parser.value(QStringLiteral("halves")).toInt(),
-                          parser.value(QStringLiteral("chambers")).toInt());
-    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
+    const bench::BigDay demo = bench::makeBigDay(line.out(), line.halves(), line.chambers());
+    const int repeat = line.repeat();
+    const bench::RunLines lines = bench::alternate(
+        {QStringLiteral("view"), QStringLiteral("close")}, repeat,
+        [&](const QString& m) {
+            return QStringList{QStringLiteral("--mode"), m, QStringLiteral("--db"), demo.uri};
+        },
+        demo.env);
     // column -> values, per kind of run
     std::map<QString, std::map<int, std::vector<double>>> runs;
-    for (int i = 0; i < repeat; ++i) {
-        for (const char* m : {"view", "close"}) {
-            QProcess p;
-            p.setProcessEnvironment(demo.env);
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
-                     demo.uri});
-            p.waitForFinished(-1);
-            const QStringList f =
-                QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    for (const auto& [m, list] : lines)
+        for (const QStringList& f : list) {
             if (f.size() < 8) {
-                std::printf("a %s run failed: %s\n", m, qPrintable(f.join(QLatin1Char(' '))));
+                std::printf("a %s run failed: %s\n", qPrintable(m),
+                            qPrintable(f.join(QLatin1Char(' '))));
                 return 1;
             }
             for (int c = 1; c < f.size(); ++c)
-                runs[QString::fromLatin1(m)][c].push_back(f[c].toDouble());
+                runs[m][c].push_back(f[c].toDouble());
         }
-    }
     auto& v = runs[QStringLiteral("view")];
     auto& c = runs[QStringLiteral("close")];
     std::printf("medians of %d alternating runs each (ms unless said)\n", repeat);
-    std::printf("  first page on screen after the click   %8.1f  (runs:", median(v[1]));
+    std::printf("  first page on screen after the click   %8.1f  (runs:", bench::median(v[1]));
     for (double x : v[1])
         std::printf(" %.0f", x);
     std::printf(")\n");
-    std::printf("  longest stall, click to last page      %8.1f\n", median(v[2]));
-    std::printf("  longest stall after page 1 was shown   %8.1f\n", median(v[3]));
+    std::printf("  longest stall, click to last page      %8.1f\n", bench::median(v[2]));
+    std::printf("  longest stall after page 1 was shown   %8.1f\n", bench::median(v[3]));
     std::printf("  all pages                              %8.1f  (%d pages, %.2f ms / page)\n",
-                median(v[4]), static_cast<int>(median(v[5])), median(v[4]) / median(v[5]));
-    std::printf("  close right after page 1, to the end   %8.1f\n", median(c[6]));
-    std::printf("  packed pages of the whole day, MB          %8.2f\n", median(v[8]));
-    std::printf("  peak memory, MB: all pages %.1f, closed after page 1 %.1f\n", median(v[7]),
-                median(c[7]));
+                bench::median(v[4]), static_cast<int>(bench::median(v[5])),
+                bench::median(v[4]) / bench::median(v[5]));
+    std::printf("  close right after page 1, to the end   %8.1f\n", bench::median(c[6]));
+    std::printf("  packed pages of the whole day, MB          %8.2f\n", bench::median(v[8]));
+    std::printf("  peak memory, MB: all pages %.1f, closed after page 1 %.1f\n",
+                bench::median(v[7]), bench::median(c[7]));
     return 0;
 }

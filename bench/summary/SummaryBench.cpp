@@ -13,6 +13,7 @@
 //       R10_ROLE_PASSWORD); prints one result line.
 #include "apps/r10-batch/BatchRenderer.h"
 #include "apps/r10-batch/SummaryChoices.h"
+#include "bench/common/BenchRunner.h"
 #include "bench/common/FloorReport.h"
 #include "host/ConnectionBlock.h"
 #include "host/Module.h"
@@ -21,11 +22,7 @@
 #include "session/TGlobal_Library.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -78,40 +75,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("mode"), QStringLiteral("One scenario (register, summary)."),
-                      QStringLiteral("name")});
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Plant database URI (with --mode)."),
-                      QStringLiteral("uri")});
-    parser.addOption({QStringLiteral("halves"), QStringLiteral("Half carcasses a day."),
-                      QStringLiteral("n"), QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("days"), QStringLiteral("Slaughter days."),
-                      QStringLiteral("n"), QStringLiteral("26")});
-    parser.addOption({QStringLiteral("chambers"), QStringLiteral("Chilling chambers."),
-                      QStringLiteral("n"), QStringLiteral("14")});
-    parser.addOption(
-        {QStringLiteral("out"), QStringLiteral("Folder for the files."), QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("repeat"),
-                      QStringLiteral("Runs of each scenario, taking turns; the median is shown."),
-                      QStringLiteral("n"), QStringLiteral("3")});
-    parser.process(app);
-    QTemporaryDir temp;
-    const QString out =
-        parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out")) : temp.path();
-    QDir().mkpath(out);
-    const QString mode = parser.value(QStringLiteral("mode"));
-    if (mode == QLatin1String("register") || mode == QLatin1String("summary"))
-        return runScenario(mode, parser.value(QStringLiteral("db")), out);
-    if (!mode.isEmpty()) {
-        std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
-        return 2;
-    }
+    bench::BenchCommandLine line(
+        QStringLiteral("The chamber pH summary of a month beside the register of one day, on "
+                       "the same demo plant (see the top of SummaryBench.cpp)."),
+        {QStringLiteral("register"), QStringLiteral("summary")});
+    line.parser().addOption({QStringLiteral("days"), QStringLiteral("Slaughter days."),
+                             QStringLiteral("n"), QStringLiteral("26")});
+    line.parse(app);
+    const QString out = line.out();
+    if (!line.mode().isEmpty())
+        return runScenario(line.mode(), line.db(), out);
 
     plantdb::DemoOptions options = plantdb::DemoOptions::bigDay();
-    options.animalsPerDay = parser.value(QStringLiteral("halves")).toInt() / 2;
-    options.days = parser.value(QStringLiteral("days")).toInt();
-    options.chambers = parser.value(QStringLiteral("chambers")).toInt();
+    options.animalsPerDay = line.halves() / 2;
+    options.days = line.value(QStringLiteral("days")).toInt();
+    options.chambers = line.chambers();
     options.lastDay = QDate::currentDate();
     QElapsedTimer timer;
     timer.start();
@@ -128,26 +106,16 @@ int main(int argc, char** argv) {
 
     // The machine's speed drifts from minute to minute: the scenarios take turns and each
     // reports its median run.
-    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
-    std::map<QString, std::vector<QStringList>> runs;
-    for (int i = 0; i < repeat; ++i)
-        for (const char* m : {"register", "summary"}) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--mode"), QString::fromLatin1(m), QStringLiteral("--db"),
-                     demo.uri, QStringLiteral("--out"), out});
-            p.waitForFinished(-1);
-            runs[QString::fromLatin1(m)].push_back(
-                QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' ')));
-        }
+    const bench::RunLines runs = bench::alternate(
+        {QStringLiteral("register"), QStringLiteral("summary")}, line.repeat(),
+        [&](const QString& m) {
+            return QStringList{QStringLiteral("--mode"), m,  QStringLiteral("--db"), demo.uri,
+                               QStringLiteral("--out"),  out};
+        },
+        env);
     std::map<QString, QStringList> median;
-    for (auto& [m, list] : runs) {
-        std::sort(list.begin(), list.end(), [](const QStringList& a, const QStringList& b) {
-            return a.value(2).toDouble() < b.value(2).toDouble();
-        });
-        median[m] = list[list.size() / 2];
+    for (const auto& [m, list] : runs) {
+        median[m] = bench::medianLine(list, 2);
         std::printf("%s runs (s):", qPrintable(m));
         for (const QStringList& r : list)
             std::printf(" %s", qPrintable(r.value(2)));

@@ -5,8 +5,10 @@
 #include "tests/oracle/DoubleHandle.h"
 #include "tests/plantdb/PlantFixture.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <dpi.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -182,6 +184,36 @@ TEST_F(DoubleAsOdpi, RowsAlreadyFetchedAreReadBeforeTheLossIsFound) {
     EXPECT_EQ(dpiStmt_fetch(stmt, &found, &row), DPI_FAILURE) << "the third row needs the server";
     EXPECT_EQ(last().message, QStringLiteral("DPI-1080: connection was closed by ORA-3113"));
     dpiStmt_release(stmt);
+}
+
+TEST_F(DoubleAsOdpi, RoundTripsAreTheCallsTheServerAnswersEachTakingTheSetTime) {
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        std::uint64_t trips; // the count after the step
+    };
+    dpiConn* second = nullptr;
+    odpi().resetCounts();
+    odpi().setRoundTripMs(3);
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<Step> steps{
+        {"a prepared statement, released unexecuted",
+         [&] { dpiStmt_release(prepare(conn, kCount)); }, 0},
+        // One row is fewer than the two prefetched with the execution: the end comes along.
+        {"a one-row query", [&] { EXPECT_EQ(scalarText(conn, kCompany), "1"); }, 1},
+        {"a commit", [&] { EXPECT_EQ(dpiConn_commit(conn), DPI_SUCCESS); }, 2},
+        {"a DML committing on success", [&] { run(conn, kStage); }, 3},
+        // The log-on, then the role, the language settings and the company.
+        {"a new session set up", [&] { second = connect(); }, 3 + 5 + 3},
+        {"its log-off", [&] { dpiConn_release(second); }, 3 + 5 + 3 + 1},
+    };
+    for (const Step& s : steps) {
+        s.call();
+        EXPECT_EQ(odpi().roundTrips(), s.trips) << s.what;
+    }
+    odpi().setRoundTripMs(0);
+    EXPECT_GE(clock.elapsed(), 3 * 12) << "every trip waits the round-trip time";
 }
 
 TEST_F(DoubleAsOdpi, AnErrorNeverOutlivesTheNextCall) {

@@ -15,6 +15,8 @@ struct OdpiDouble {
     decltype(&r10double_executions) executions = nullptr;
     decltype(&r10double_fetchTrips) fetchTrips = nullptr;
     decltype(&r10double_resetCounts) resetCounts = nullptr;
+    decltype(&r10double_roundTrips) roundTrips = nullptr;
+    decltype(&r10double_setRoundTripMs) setRoundTripMs = nullptr;
     decltype(&r10double_dropSessions) dropSessions = nullptr;
     decltype(&r10double_discardPackageState) discardPackageState = nullptr;
     decltype(&r10double_uncommittedRows) uncommittedRows = nullptr;
@@ -44,6 +46,8 @@ private:
         find(d.executions, "r10double_executions");
         find(d.fetchTrips, "r10double_fetchTrips");
         find(d.resetCounts, "r10double_resetCounts");
+        find(d.roundTrips, "r10double_roundTrips");
+        find(d.setRoundTripMs, "r10double_setRoundTripMs");
         find(d.dropSessions, "r10double_dropSessions");
         find(d.discardPackageState, "r10double_discardPackageState");
         find(d.uncommittedRows, "r10double_uncommittedRows");

@@ -314,7 +314,12 @@ TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
         std::uint32_t arraySize, prefetch;
         std::uint64_t fetchTrips;
     };
-    for (const Case& c : {Case{1000, 1000, 2}, Case{500, 0, 6}, Case{2500, 2500, 1}}) {
+    // As OCI and ODPI-C batch them (see DoubleNetwork.cpp): the execution brings the
+    // prefetch rows, every later trip the rest of one fetch array, and a reply that fills
+    // its request exactly leaves the end to one more trip.
+    for (const Case& c :
+         {Case{1000, 1000, 2}, Case{500, 0, 6}, Case{2500, 2500, 1}, Case{100, 2, 26},
+          Case{2500, 2501, 0}, Case{1000, 2501, 0}, Case{1000, 2000, 1}}) {
         oracle::OracleOptions options;
         options.fetchArraySize = c.arraySize;
         options.prefetchRows = c.prefetch;
@@ -327,6 +332,36 @@ TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
         EXPECT_EQ(r.rows.back()[0].toInt(), 2499);
         EXPECT_EQ(odpi().executions(), 1u);
         EXPECT_EQ(odpi().fetchTrips(), c.fetchTrips) << c.arraySize << "/" << c.prefetch;
+    }
+}
+
+// A query run again on the same session asks, with its execution, for a little more than
+// it returned last time: its rows and their end then come in that one round trip.
+TEST_F(ThroughDouble, AQueryRunAgainComesWholeWithItsExecution) {
+    const QString query = QStringLiteral("SELECT NUMERO FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9 "
+                                         "AND NUMERO < :LIMITE ORDER BY NUMERO");
+    std::vector<db::BoundParams> rows;
+    for (int i = 0; i < 3500; ++i)
+        rows.push_back(
+            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    server->executeArray(kInsert, rows);
+    struct Step {
+        const char* what;
+        int rows;
+        std::uint64_t fetchTrips;
+    };
+    for (const Step& s :
+         {Step{"first run: 1,000 with the execution, then arrays", 2500, 2},
+          Step{"run again", 2500, 0}, Step{"a few more rows", 2600, 0},
+          Step{"many more rows: one array more", 3500, 1}, Step{"and then none", 3500, 0},
+          Step{"fewer rows", 2, 0}, Step{"a few more than a few", 5, 0}}) {
+        SCOPED_TRACE(s.what);
+        odpi().resetCounts();
+        const Result r =
+            run(*server, query, {{QStringLiteral("LIMITE"), db::Value::fromInt32(s.rows)}});
+        ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(s.rows));
+        EXPECT_EQ(odpi().executions(), 1u);
+        EXPECT_EQ(odpi().fetchTrips(), s.fetchTrips);
     }
 }
 

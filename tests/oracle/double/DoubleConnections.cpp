@@ -2,6 +2,7 @@
 // embedded plant database named by the connect string, with the user's credentials, so a
 // logon the embedded server refuses is refused here with the same server text.
 #include "DoubleControl.h"
+#include "DoubleNetwork.h"
 #include "Handles.h"
 #include "plantdb/PlantDbDriver.h"
 #include "platform/db/ConnectionParams.h"
@@ -71,6 +72,7 @@ bool connected(const dpiConn* conn, int& rc) {
 bool reachServer(dpiConn* conn, int& rc) {
     if (!connected(conn, rc))
         return false;
+    networkRoundTrip();
     if (!conn->dropped)
         return true;
     // dpiError__setFromOCI in 4.6: an error that means the session is gone (ORA-03113
@@ -188,6 +190,7 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
         auto made = std::make_unique<dpiConn>();
         made->plant = plantdb::PlantDbDriver().connect(params);
         made->file = path;
+        networkConnect();
         *conn = made.release();
         state.open.push_back(*conn);
     } catch (const std::exception& e) {
@@ -199,6 +202,8 @@ int dpiConn_create(const dpiContext*, const char* userName, uint32_t userNameLen
 int dpiConn_release(dpiConn* conn) {
     const CallScope call;
     if (--conn->refs == 0) {
+        if (!conn->dead && !conn->dropped)
+            networkRoundTrip(); // the log-off
         // Closing the session rolls back what it left uncommitted (ODPI-C's default close).
         endServerSession(*conn);
         auto& open = doubleState().open;
@@ -264,6 +269,7 @@ std::uint64_t r10double_fetchTrips() {
 void r10double_resetCounts() {
     doubleState().executions = 0;
     doubleState().fetchTrips = 0;
+    resetNetworkCounts();
     doubleState().lastCallTimeout = 0;
     doubleState().rolledBackRows = 0;
     doubleState().nanosInside = 0;

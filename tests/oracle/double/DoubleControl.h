@@ -15,6 +15,13 @@ extern "C" {
 std::uint64_t r10double_executions();
 std::uint64_t r10double_fetchTrips();
 void r10double_resetCounts();
+// Every round trip since the last reset: the executions and fetch trips above, and each
+// session's log-on (counted as several trips) and log-off. See DoubleNetwork.cpp for what
+// costs a trip.
+std::uint64_t r10double_roundTrips();
+// From now on each round trip also takes this long (0, the default, for none); a process
+// started with R10_DOUBLE_ROUND_TRIP_MS in its environment starts with that value.
+void r10double_setRoundTripMs(unsigned ms);
 // Nanoseconds spent inside the double's dpi* functions since the last reset: the server
 // stand-in's share of a run (the embedded server's work and the double's own copying).
 std::uint64_t r10double_nanosInside();

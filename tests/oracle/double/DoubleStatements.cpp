@@ -3,6 +3,7 @@
 // plant database's own driver, so the answers are the embedded server's; the double adds
 // what Oracle's client does around them: bind names, column descriptions, fetch round trips.
 #include "DoubleColumns.h"
+#include "DoubleNetwork.h"
 #include "DoubleParser.h"
 #include "DoubleVariables.h"
 #include "platform/db/Error.h"
@@ -192,8 +193,9 @@ void forget(dpiStmt& stmt) {
     stmt.columnNames.clear();
     stmt.defined.clear();
     stmt.rows.clear();
-    stmt.delivered = stmt.next = 0;
+    stmt.delivered = stmt.next = stmt.buffered = 0;
     stmt.endSeen = false;
+    stmt.hasRowsToFetch = true;
     stmt.batchErrors.clear();
 }
 
@@ -213,10 +215,7 @@ int runQuery(dpiStmt& stmt, const db::BoundParams& params) {
     while (cursor->fetch(row))
         stmt.rows.push_back(row);
     stmt.executed = true;
-    // The execution's reply carries the prefetched rows; fewer than asked for tells the
-    // client that no more remain.
-    stmt.delivered = std::min<std::size_t>(stmt.prefetchRows, stmt.rows.size());
-    stmt.endSeen = stmt.rows.size() < stmt.prefetchRows;
+    prefetchWithExecute(stmt);
     return DPI_SUCCESS;
 }
 
@@ -522,18 +521,10 @@ int dpiStmt_fetch(dpiStmt* stmt, int* found, uint32_t* bufferRowIndex) {
         return rc;
     if (!stmt->executed)
         return failWith(QStringLiteral("DPI-1007: no query has been executed"));
-    if (stmt->next >= stmt->delivered && !stmt->endSeen) {
-        // Back to the server for the next array of rows.
-        if (!reachServer(stmt->conn, rc))
-            return rc;
-        ++doubleState().fetchTrips;
-        const std::size_t got =
-            std::min<std::size_t>(stmt->fetchArraySize, stmt->rows.size() - stmt->delivered);
-        stmt->delivered += got;
-        stmt->endSeen = got < stmt->fetchArraySize;
-    }
+    if (stmt->next >= stmt->buffered && stmt->hasRowsToFetch && !fetchNextArray(*stmt, rc))
+        return rc;
     *bufferRowIndex = 0;
-    if (stmt->next >= stmt->delivered) {
+    if (stmt->next >= stmt->buffered) {
         *found = 0;
         return DPI_SUCCESS;
     }

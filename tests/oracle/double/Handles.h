@@ -74,9 +74,11 @@ struct dpiStmt : DoubleRef {
     std::vector<QByteArray> columnNames;
     std::vector<dpiOracleTypeNum> defined; // 0: the column's own type
     std::vector<std::vector<db::Value>> rows;
-    std::size_t delivered = 0; // rows that reached the client so far
-    std::size_t next = 0;      // the row the next fetch returns
-    bool endSeen = false;      // the server said no rows remain
+    std::size_t delivered = 0;  // rows that reached the client so far
+    std::size_t next = 0;       // the row the next fetch returns
+    bool endSeen = false;       // the server said no rows remain
+    std::size_t buffered = 0;   // rows OCI handed to ODPI-C's own buffer (DoubleNetwork.cpp)
+    bool hasRowsToFetch = true; // ODPI-C's: no OCI_NO_DATA yet
     std::vector<dpiData> current;
     std::vector<QByteArray> currentBytes;
     std::vector<dpiRowid> currentRowids;

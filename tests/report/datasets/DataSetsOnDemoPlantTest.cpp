@@ -1,6 +1,7 @@
 // The report's data-set chains on a generated demo plant, through the module's own session:
 // the chains must agree with each other the way the printed report relies on.
 #include "plantdb/DemoData.h"
+#include "platform/db/UserAction.h"
 #include "report/LegendStaging.h"
 #include "report/RelatorioDataSets.h"
 #include "session/DatabaseRoutines.h"
@@ -198,6 +199,32 @@ TEST_F(DataSetsOnDemoPlant, RestagingTheSameRowsWritesNothingAndAnyChangeRestage
     report::PrepararLegendas(f.connection(), *sets, filters);
     EXPECT_EQ(count(5), halves);
     EXPECT_EQ(count(6), 0);
+}
+
+// A register reads the legend's rows for every chamber; within one user action they are
+// read once, also where the session cannot tell its data version (the Oracle driver): the
+// next chamber of the same view sends nothing, a list staged again is read again, and the
+// next action reads anew.
+TEST_F(DataSetsOnDemoPlant, OneUserActionReadsTheLegendOnce) {
+    auto sentBy = [&](const report::ReportFilters& chosen) {
+        const auto before = f.connection().statementsSent();
+        report::PrepararLegendas(f.connection(), *sets, chosen);
+        return f.connection().statementsSent() - before;
+    };
+    {
+        const db::UserAction view;
+        ASSERT_GT(sentBy(filters), 1u);
+        EXPECT_EQ(sentBy(filters), 0u) << "the next chamber of the same view";
+        session::LimparClausulaIn(4);
+        EXPECT_EQ(sentBy(filters), 1u) << "a list the anomaly source reads was staged again";
+        EXPECT_EQ(sentBy(filters), 0u);
+        report::ReportFilters other = filters;
+        other.situacao = 0;
+        EXPECT_GE(sentBy(other), 1u) << "another selection";
+    }
+    const db::UserAction next;
+    EXPECT_GE(sentBy(filters), 1u);
+    EXPECT_EQ(sentBy(filters), 0u);
 }
 
 // The session's own staging routines may clear or write the legend keys between two
