@@ -37,27 +37,23 @@ QMap<QString, QString> readSettingsGroup(const QString& path, const QString& gro
     return values;
 }
 
-namespace {
-
-// The installation's settings as the package leaves them: root's file, readable (not
-// writable) by the plant's group r10ph alone, the service's account and the inspectors.
-bool sharedWithPlantGroup(const QString& path) {
+bool sharedWithGroupOnly(const QString& path, const QString& group) {
     struct stat st {};
     if (stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IRWXO)) != 0)
         return false;
-    const group* g = getgrgid(st.st_gid);
-    return g && qstrcmp(g->gr_name, "r10ph") == 0;
+    const struct group* g = getgrgid(st.st_gid);
+    return g && QString::fromLocal8Bit(g->gr_name) == group;
 }
-
-} // namespace
 
 QString exposedSecretsFile(const QString& path) {
     const QFileInfo info(path);
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                         QFileDevice::WriteOther;
-    if (!(info.permissions() & others) || sharedWithPlantGroup(path))
+    // The installation's settings as the package leaves them: the service's account and the
+    // inspectors share them through the plant's group.
+    if (!(info.permissions() & others) || sharedWithGroupOnly(path, QStringLiteral("r10ph")))
         return {};
     return QStringLiteral("O arquivo de configurações %1 guarda uma senha e outros usuários "
                           "podem lê-lo ou alterá-lo; torne-o privado antes (chmod 600 %1), ou, "

@@ -1,31 +1,14 @@
 #include "apps/common/BlockFile.h"
 
 #include "apps/common/DemoSetup.h"
+#include "session/SettingsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <grp.h>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace apps {
-
-namespace {
-
-// The plant's block: root's file that only the plant's group may also read. Checked on the
-// file itself (lstat would judge a link, not what is read).
-bool sharedWithPlantGroup(const QString& path, const QString& plantGroup) {
-    struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IRWXO)) != 0)
-        return false;
-    const group* g = getgrgid(st.st_gid);
-    return g && QString::fromLocal8Bit(g->gr_name) == plantGroup;
-}
-
-} // namespace
 
 QByteArray readBlockFile(const QString& path, const QString& plantGroup) {
     const QFileInfo info(path);
@@ -36,7 +19,7 @@ QByteArray readBlockFile(const QString& path, const QString& plantGroup) {
                 .toStdString());
     const auto open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                       QFileDevice::WriteOther;
-    if ((info.permissions() & open) && !sharedWithPlantGroup(path, plantGroup))
+    if ((info.permissions() & open) && !session::sharedWithGroupOnly(path, plantGroup))
         throw std::runtime_error(
             QStringLiteral("O bloco de conexão %1 guarda uma senha e outros usuários podem lê-lo "
                            "ou alterá-lo; torne-o privado antes (chmod 600 %1), ou, sendo o "
