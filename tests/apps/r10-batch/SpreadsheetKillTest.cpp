@@ -64,6 +64,14 @@ protected:
         return {QStringLiteral("--block"),    block_, QStringLiteral("--date"),
                 QStringLiteral("15/12/2026"), option, file};
     }
+    // The same file a quiet run writes: equal bytes for the CSV; for the workbook (whose
+    // archive carries the moment it was made) the same size and a whole archive directory.
+    static bool wholeLike(const QByteArray& file, const QByteArray& quiet) {
+        if (file == quiet)
+            return true;
+        return file.size() == quiet.size() && file.startsWith("PK\x03\x04") &&
+               file.right(22).startsWith("PK\x05\x06");
+    }
     QByteArray content(const QString& file) const {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -91,6 +99,8 @@ TEST_F(SpreadsheetKill, AKilledRunLeavesYesterdaysFileAndNothingElse) {
             ASSERT_EQ(run.wait(), 0) << run.stdErr().toStdString();
         }
         const qint64 whole = quiet.elapsed();
+        const QByteArray quietFile = content(file);
+        ASSERT_FALSE(quietFile.isEmpty());
         // The files are written in the last tenth or so of a run: most kills land there.
         for (const double moment : {0.3, 0.6, 0.85, 0.92, 0.95, 0.97, 0.98, 0.99, 1.0}) {
             {
@@ -116,10 +126,11 @@ TEST_F(SpreadsheetKill, AKilledRunLeavesYesterdaysFileAndNothingElse) {
                              .toStdString());
             EXPECT_EQ(entriesOf(tmp.path()), QStringList()) << "left in the temporary folder";
             EXPECT_EQ(entriesOf(folder), QStringList{name});
-            // A run that ended before the kill replaced the file whole.
-            if (code != 0) {
-                EXPECT_EQ(content(file), kYesterday);
-            }
+            // Yesterday's file, or the new one whole: a run killed after it replaced the file
+            // (while it was still ending) is killed too, so its exit code cannot tell.
+            const QByteArray left = content(file);
+            if (code != 0 && left != kYesterday)
+                EXPECT_TRUE(wholeLike(left, quietFile)) << "neither yesterday's nor a whole file";
             // What one kill left must not be taken for what the next left.
             QDir(tmp.path()).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(tmp.path()));
