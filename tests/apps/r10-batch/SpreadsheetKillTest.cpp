@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -65,12 +68,26 @@ protected:
                 QStringLiteral("15/12/2026"), option, file};
     }
     // The same file a quiet run writes: equal bytes for the CSV; for the workbook (whose
-    // archive carries the moment it was made) the same size and a whole archive directory.
+    // archive carries the moment it was made, so its size may differ by a byte) a whole
+    // archive: its closing record where the directory it names ends, with as many entries.
     static bool wholeLike(const QByteArray& file, const QByteArray& quiet) {
         if (file == quiet)
             return true;
-        return file.size() == quiet.size() && file.startsWith("PK\x03\x04") &&
-               file.right(22).startsWith("PK\x05\x06");
+        const auto closing = [](const QByteArray& zip) -> std::optional<std::array<quint32, 3>> {
+            if (zip.size() < 22 || !zip.startsWith("PK\x03\x04"))
+                return std::nullopt;
+            const QByteArray end = zip.right(22);
+            if (!end.startsWith("PK\x05\x06"))
+                return std::nullopt;
+            const auto* b = reinterpret_cast<const uchar*>(end.constData());
+            return std::array<quint32, 3>{qFromLittleEndian<quint16>(b + 10),
+                                          qFromLittleEndian<quint32>(b + 12),
+                                          qFromLittleEndian<quint32>(b + 16)};
+        };
+        const auto mine = closing(file);
+        const auto theirs = closing(quiet);
+        return mine && theirs && (*mine)[0] == (*theirs)[0] &&
+               qint64((*mine)[1]) + (*mine)[2] + 22 == file.size();
     }
     QByteArray content(const QString& file) const {
         QFile f(file);
