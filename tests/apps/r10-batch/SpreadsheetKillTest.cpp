@@ -146,8 +146,9 @@ TEST_F(SpreadsheetKill, AKilledRunLeavesYesterdaysFileAndNothingElse) {
             // Yesterday's file, or the new one whole: a run killed after it replaced the file
             // (while it was still ending) is killed too, so its exit code cannot tell.
             const QByteArray left = content(file);
-            if (code != 0 && left != kYesterday)
+            if (code != 0 && left != kYesterday) {
                 EXPECT_TRUE(wholeLike(left, quietFile)) << "neither yesterday's nor a whole file";
+            }
             // What one kill left must not be taken for what the next left.
             QDir(tmp.path()).removeRecursively();
             ASSERT_TRUE(QDir().mkpath(tmp.path()));
