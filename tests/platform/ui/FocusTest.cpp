@@ -17,6 +17,9 @@
 namespace {
 
 TEST(KeyCharacterTest, KeysMapToTheCharactersTheyType) {
+    // Key events belong to a keyboard the application object knows: without one, Qt makes a
+    // keyboard device of its own that nothing ever frees.
+    ui::application();
     struct Case {
         int key;
         Qt::KeyboardModifiers mods;
