@@ -99,7 +99,6 @@ DriverConnection& Connection::session() {
         } catch (const Error& e) {
             // A set-up that did not finish leaves no session to carry on with: this action
             // ends here and the next one starts the whole set-up again.
-            session_.reset();
             loseSession(e.message());
             throw;
         }
@@ -122,11 +121,14 @@ void Connection::loseSession(const QString& message) {
 // Called from a catch block only: an ordinary failure goes on as it came.
 void Connection::rethrowFailure(const Error& error) {
     if (dynamic_cast<const SessionLost*>(&error) || endsSession(error.message()) ||
-        (session_ && !session_->alive())) {
-        loseSession(error.message());
-        throw SessionLost(error.message());
-    }
+        (session_ && !session_->alive()))
+        endAction(error.message());
     throw;
+}
+
+void Connection::endAction(const QString& message) {
+    loseSession(message);
+    throw SessionLost(message);
 }
 
 // Fetch failures are the connection's business too: a session can end between two rows.
@@ -191,10 +193,8 @@ void Connection::executeArray(const QString& sql, const std::vector<BoundParams>
     RowErrorHandler checked;
     if (onRowError)
         checked = [this, &onRowError](std::size_t row, const Error& error) {
-            if (endsSession(error.message())) {
-                loseSession(error.message());
-                throw SessionLost(error.message());
-            }
+            if (endsSession(error.message()))
+                endAction(error.message());
             onRowError(row, error);
         };
     try {

@@ -80,6 +80,8 @@ private:
     // Every error a statement of this connection raises passes here: one that ends the
     // session drops it and comes back as SessionLost; any other comes back unchanged.
     [[noreturn]] void rethrowFailure(const Error& error);
+    // Drops the session for this reason and ends the action with it (SessionLost).
+    [[noreturn]] void endAction(const QString& message);
     void loseSession(const QString& message);
     void observe(const QString& sql) const;
     void installWhileRunning();
