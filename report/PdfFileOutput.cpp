@@ -3,8 +3,12 @@
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/PdfExport.h"
+#include "platform/reporting/PdfStream.h"
 #include "platform/reporting/Renderer.h"
+#include "platform/reporting/SafeFile.h"
 #include "report/ppRelatorio.h"
+
+#include <memory>
 
 namespace report {
 
@@ -25,11 +29,32 @@ void PdfFileOutput::write(ReportSource& source) {
         QMetaObject::Connection& c;
         ~Disconnect() { QObject::disconnect(c); }
     } disconnect{status};
-    const rpt::Document& document = report.generate();
+    const rpt::PdfFlavour flavour =
+        archival_ ? rpt::PdfFlavour::ArchivalA1b : rpt::PdfFlavour::Plain;
 
-    // Written whole or not at all: a failed write keeps the register filed before.
-    rpt::exportPdf(document, fileName_, {}, progress_,
-                   archival_ ? rpt::PdfFlavour::ArchivalA1b : rpt::PdfFlavour::Plain);
+    // Written whole or not at all: a failed write, or a failed generation, keeps the register
+    // filed before.
+    rpt::SafeFile file(fileName_);
+    // The pages are drawn as they are made, on another thread, while the queries and the
+    // layout go on here.
+    std::unique_ptr<rpt::PdfStream> stream;
+    const QMetaObject::Connection pages =
+        QObject::connect(&report, &rpt::Report::pageGenerated, [&](int number) {
+            if (!stream)
+                stream = std::make_unique<rpt::PdfStream>(*report.document(), file.device(),
+                                                          flavour, progress_);
+            stream->pagesFinished(number - 1);
+        });
+    struct DisconnectPages {
+        const QMetaObject::Connection& c;
+        ~DisconnectPages() { QObject::disconnect(c); }
+    } disconnectPages{pages};
+    const rpt::Document& document = report.generate();
+    if (stream)
+        stream->finish();
+    else
+        rpt::exportPdf(document, file.device(), {}, progress_, flavour);
+    file.commit();
     pageCount_ = document.pageCount();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/reporting/PageStore.h"
 
+#include <algorithm>
+
 namespace rpt {
 
 Document::Document() : pages_(std::make_unique<PageStore>()) {}
@@ -39,6 +41,7 @@ int Document::fontIndex(const FontSpec& font) {
 
 void Document::addFont(const FontSpec& font) {
     fontIndex_.insert(font, static_cast<int>(fonts_.size()));
+    const std::lock_guard lock(tablesMutex_);
     fonts_.push_back(font);
 }
 
@@ -51,7 +54,15 @@ int Document::imageIndex(const QImage& image) {
 
 void Document::addImage(const QImage& image) {
     imageIndex_.insert(image.cacheKey(), static_cast<int>(images_.size()));
+    const std::lock_guard lock(tablesMutex_);
     images_.push_back(image);
+}
+
+void Document::copyTables(std::vector<FontSpec>& fonts, std::vector<QImage>& images) const {
+    const std::lock_guard lock(tablesMutex_);
+    fonts.insert(fonts.end(), fonts_.begin() + std::min(fonts.size(), fonts_.size()), fonts_.end());
+    images.insert(images.end(), images_.begin() + std::min(images.size(), images_.size()),
+                  images_.end());
 }
 
 Page& Document::appendPage(int pageSet, int setNumber) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace rpt {
@@ -77,8 +78,9 @@ class PageStore;
 // Pages stay in memory until the document is dropped, so a viewer can draw any page at
 // any zoom, as often as it likes, while the generation goes on or after it ended. Finished
 // pages are kept packed (PageStore); page() hands out a page to hold while it is used.
-// A finished document's pages may be read from several threads at once (page()); the rest
-// is for one thread.
+// A finished document's pages may be read from several threads at once (page()). While it is
+// generated, another thread may read the pages already packed (page(), pageCount()) and
+// copy the font and image tables (copyTables()); the rest is for the generating thread.
 class Document {
 public:
     Document();
@@ -104,6 +106,9 @@ public:
 
     const std::vector<FontSpec>& fonts() const { return fonts_; }
     const std::vector<QImage>& images() const { return images_; }
+    // Appends to `fonts` and `images` the entries added since they were last copied (the
+    // tables only grow, so what a copy holds keeps its index).
+    void copyTables(std::vector<FontSpec>& fonts, std::vector<QImage>& images) const;
     int fontIndex(const FontSpec& font);
     int imageIndex(const QImage& image);
 
@@ -128,6 +133,8 @@ public:
 
 private:
     std::unique_ptr<PageStore> pages_;
+    // Guards the growth of the tables against copyTables() on another thread.
+    mutable std::mutex tablesMutex_;
     std::vector<FontSpec> fonts_;
     QHash<FontSpec, int> fontIndex_;
     std::vector<QImage> images_;

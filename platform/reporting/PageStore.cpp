@@ -5,14 +5,25 @@
 
 namespace rpt {
 
+int PageStore::count() const {
+    const std::lock_guard lock(mutex_);
+    return countLocked();
+}
+
 Page& PageStore::append() {
-    finish();
+    const std::lock_guard lock(mutex_);
+    finishLocked();
     open_ = std::make_unique<Page>();
-    open_->number = count();
+    open_->number = countLocked();
     return *open_;
 }
 
 void PageStore::finish() {
+    const std::lock_guard lock(mutex_);
+    finishLocked();
+}
+
+void PageStore::finishLocked() {
     if (!open_)
         return;
     packed_.push_back(codec_.pack(*open_));
@@ -20,11 +31,11 @@ void PageStore::finish() {
 }
 
 std::shared_ptr<const Page> PageStore::page(int index) const {
-    if (index < 0 || index >= count())
+    const std::lock_guard lock(mutex_);
+    if (index < 0 || index >= countLocked())
         throw std::out_of_range("rpt::PageStore::page");
     if (index == static_cast<int>(packed_.size()))
         return std::make_shared<const Page>(*open_);
-    const std::lock_guard lock(recentMutex_);
     const auto hit = std::find_if(recent_.begin(), recent_.end(),
                                   [index](const auto& entry) { return entry.first == index; });
     if (hit != recent_.end()) {
@@ -39,6 +50,7 @@ std::shared_ptr<const Page> PageStore::page(int index) const {
 }
 
 std::size_t PageStore::packedBytes() const {
+    const std::lock_guard lock(mutex_);
     std::size_t bytes = codec_.tableBytes() + packed_.capacity() * sizeof(PackedPage);
     for (const PackedPage& p : packed_)
         bytes += p.size;

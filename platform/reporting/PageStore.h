@@ -17,9 +17,13 @@ namespace rpt {
 // shared pointer: the few read last stay unpacked for the next read (a viewer repaints its
 // page many times), and a reader keeps its page for as long as it holds the pointer, however
 // many pages are read after it.
+//
+// Pages may be read from other threads while the generator appends (a PDF is written as the
+// pages are made): every member takes the store's lock. The open page itself is the
+// generator's alone, so a reader on another thread asks only for pages already packed.
 class PageStore {
 public:
-    int count() const { return static_cast<int>(packed_.size()) + (open_ ? 1 : 0); }
+    int count() const;
 
     // Packs the open page and opens a new one at the end.
     Page& append();
@@ -36,11 +40,13 @@ public:
 private:
     static constexpr std::size_t kRecentPages = 8;
 
+    int countLocked() const { return static_cast<int>(packed_.size()) + (open_ ? 1 : 0); }
+    void finishLocked();
+
     PageCodec codec_;
     std::vector<PackedPage> packed_;
     std::unique_ptr<Page> open_;
-    // Pages are read from two threads while a long document is written to PDF.
-    mutable std::mutex recentMutex_;
+    mutable std::mutex mutex_;
     // Most recently read first.
     mutable std::vector<std::pair<int, std::shared_ptr<const Page>>> recent_;
 };

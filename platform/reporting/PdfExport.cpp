@@ -2,26 +2,19 @@
 
 #include "platform/reporting/CheckedDevice.h"
 #include "platform/reporting/Error.h"
+#include "platform/reporting/PdfPart.h"
 #include "platform/reporting/PdfSplice.h"
-#include "platform/reporting/Renderer.h"
 #include "platform/reporting/SafeFile.h"
-#include "platform/reporting/Units.h"
 
-#include <QDir>
 #include <QFile>
 #include <QIODevice>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QTemporaryFile>
 #include <QThread>
 #include <condition_variable>
 #include <exception>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 
 namespace rpt {
 
@@ -45,32 +38,12 @@ std::vector<int> allPages(const Document& document, const std::vector<int>& page
 void drawPart(const Document& document, QIODevice& device, const std::vector<int>& list,
               const std::function<std::optional<std::size_t>()>& next, PdfFlavour flavour,
               const std::function<void()>& beforeEnd = {}) {
-    QPdfWriter writer(&device);
-    writer.setResolution(kReferenceDpi);
-    writer.setTitle(document.documentName);
-    writer.setCreator(QStringLiteral("R10"));
-    // Qt's PDF/A-1b mode writes the XMP identification (title, creator, creation date and
-    // producer matching the document information), the sRGB output intent and the file
-    // identifier, and drops every alpha; the pages are drawn exactly as in a plain PDF.
-    if (flavour == PdfFlavour::ArchivalA1b)
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setPageLayout(pageLayoutOf(document));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw Error(QStringLiteral("Não foi possível começar o PDF."));
-    PageRenderer renderer(document);
-    renderer.setSnapToPixels(false);
-    const double scale = PageRenderer::scaleForDpi(writer.resolution());
-    bool first = true;
-    while (const std::optional<std::size_t> n = next()) {
-        if (!first)
-            writer.newPage();
-        first = false;
-        renderer.draw(painter, list[*n], scale);
-    }
+    PdfPart part(document, device, flavour);
+    while (const std::optional<std::size_t> n = next())
+        part.draw(list[*n]);
     if (beforeEnd)
         beforeEnd();
-    painter.end();
+    part.end();
 }
 
 // Hands out the pages to two writers: one takes them from the front, the other from the
@@ -161,33 +134,6 @@ private:
     QByteArray held_;
 };
 
-// A file without a name in the system's temporary folder, for the pages from the back to
-// wait in until the splice: a big day's register is tens of megabytes, better not held in
-// memory, and a file without a name is not left behind however the process ends.
-std::unique_ptr<QFile> openScratchFile() {
-    // Empty when TMPDIR names a folder that does not exist.
-    const QString folder = QDir::tempPath();
-    if (folder.isEmpty())
-        throw Error(QStringLiteral("Não foi possível criar um arquivo temporário para o PDF: "
-                                   "a pasta temporária \"%1\" (TMPDIR) não existe.")
-                        .arg(qEnvironmentVariable("TMPDIR")));
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        auto file = std::make_unique<QFile>();
-        if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
-            return file;
-        ::close(fd);
-    }
-    // A file system without unnamed files: a named one, removed when closed.
-    auto named = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/r10-pdf-XXXXXX"));
-    if (!named->open())
-        throw Error(QStringLiteral("Não foi possível criar um arquivo temporário para o PDF "
-                                   "em \"%1\": %2.")
-                        .arg(folder, named->errorString()));
-    return named;
-}
-
 // The pages from the back, drawn last first into a scratch file by a thread of its own.
 class TailPart {
 public:
@@ -257,9 +203,7 @@ private:
             if (failure.isEmpty() && !file_->flush())
                 failure = file_->errorString();
             if (!failure.isEmpty())
-                throw Error(QStringLiteral("Não foi possível gravar o arquivo temporário do PDF "
-                                           "em \"%1\": %2")
-                                .arg(QDir::tempPath(), failure));
+                throw Error(scratchWriteMessage(failure));
         } catch (const Stopped&) {
         } catch (...) {
             error_ = std::current_exception();

@@ -13,7 +13,7 @@
 namespace rpt {
 
 PageRenderer::PageRenderer(const Document& document)
-    : document_(document), measurer_(&document.fonts()) {}
+    : document_(document), measurer_(&fontTable_) {}
 
 PageRenderer::~PageRenderer() = default;
 
@@ -22,7 +22,7 @@ const QFont& PageRenderer::font(int index) {
         fonts_.resize(index + 1);
     auto& f = fonts_[index];
     if (!f)
-        f = std::make_unique<QFont>(referenceFont(document_.fonts().at(index)));
+        f = std::make_unique<QFont>(referenceFont(fontTable_.at(index)));
     return *f;
 }
 
@@ -61,11 +61,17 @@ void PageRenderer::drawFitted(QPainter& painter, const PageItem& item, const QSt
     painter.restore();
 }
 
-void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin) {
+void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin,
+                        PageLayer layer) {
     const std::shared_ptr<const Page> held = document_.page(index);
-    const Page& page = *held;
-    const int fontCount = static_cast<int>(document_.fonts().size());
-    const int imageCount = static_cast<int>(document_.images().size());
+    draw(painter, *held, pixelsPerMicron, origin, layer);
+}
+
+void PageRenderer::draw(QPainter& painter, const Page& page, double pixelsPerMicron, QPointF origin,
+                        PageLayer layer) {
+    document_.copyTables(fontTable_, imageTable_);
+    const int fontCount = static_cast<int>(fontTable_.size());
+    const int imageCount = static_cast<int>(imageTable_.size());
     // Everything is drawn in reference dots; one transform takes them to the device.
     const double k = pixelsPerMicron * kMicronsPerDot;
     painter.save();
@@ -155,6 +161,10 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
     };
     int currentFont = -1;
     for (const PageItem& item : page.items) {
+        const bool variable =
+            item.kind == ItemKind::Text && (item.flags & PageItem::PageVariable) != 0;
+        if (layer != PageLayer::Whole && variable != (layer == PageLayer::PageVariablesOnly))
+            continue;
         switch (item.kind) {
         case ItemKind::Text: {
             if (item.ref < 0 || item.ref >= fontCount)
@@ -258,7 +268,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMicron, QP
                 break;
             painter.drawImage(
                 QRectF(toDots(item.x), toDots(item.y), toDots(item.w), toDots(item.h)),
-                document_.images()[item.ref]);
+                imageTable_[item.ref]);
             break;
         }
         }

@@ -16,6 +16,11 @@ class QPainter;
 
 namespace rpt {
 
+// What of a page to draw. A PDF written while the report is still being generated draws each
+// page without its page variables (the count is not known yet) and adds them, once it is, as
+// a layer of their own over the page.
+enum class PageLayer { Whole, WithoutPageVariables, PageVariablesOnly };
+
 // Draws pages of a document onto any painter: a widget or image at any zoom, a printer, a
 // PDF writer. Text keeps the positions and widths measured at the reference resolution;
 // the painter's transform scales it, so line breaks and columns match on every device.
@@ -30,7 +35,13 @@ public:
     // Draws page `index` (0-based) with the paper's top-left corner at `origin` (device
     // pixels), `pixelsPerMicron` device pixels to the micrometre (dpi / 25400; zoom
     // included). Draws nothing for the paper itself: the caller fills the background.
-    void draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin = {});
+    // The renderer may draw on another thread than the one generating the document, pages
+    // already packed (see Document).
+    void draw(QPainter& painter, int index, double pixelsPerMicron, QPointF origin = {},
+              PageLayer layer = PageLayer::Whole);
+    // The same for a page of the document already in hand.
+    void draw(QPainter& painter, const Page& page, double pixelsPerMicron, QPointF origin = {},
+              PageLayer layer = PageLayer::Whole);
 
     static double scaleForDpi(double dpi) { return dpi / 25400.0; }
 
@@ -51,6 +62,9 @@ private:
     void drawFitted(QPainter& painter, const PageItem& item, const QString& text);
 
     const Document& document_;
+    // The document's tables as far as this renderer has copied them.
+    std::vector<FontSpec> fontTable_;
+    std::vector<QImage> imageTable_;
     std::vector<std::unique_ptr<QFont>> fonts_;
     TextMeasurer measurer_;
     ShapedTextCache shapes_;

@@ -1,0 +1,347 @@
+#include "platform/reporting/PdfLayerJoin.h"
+
+#include "platform/reporting/PdfObjects.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace rpt {
+
+using namespace pdf;
+
+namespace {
+
+// Where a value that starts at token `i` ends (one past its last token): a dictionary or an
+// array with all it holds, a reference's three tokens, or one token.
+std::size_t valueEnd(const Object& o, std::size_t i) {
+    const auto& t = o.tokens();
+    if (i >= t.size())
+        malformed("valor que falta");
+    const QByteArrayView first = o.text(t[i]);
+    if (first == "<<" || first == "[") {
+        int depth = 0;
+        for (std::size_t j = i; j < t.size(); ++j) {
+            const QByteArrayView w = o.text(t[j]);
+            if (t[j].kind != Token::Punctuation)
+                continue;
+            if (w == "<<" || w == "[")
+                ++depth;
+            else if (w == ">>" || w == "]")
+                --depth;
+            if (depth == 0)
+                return j + 1;
+        }
+        malformed("dicionário sem fim");
+    }
+    if (t[i].kind == Token::Integer && i + 2 < t.size() && t[i + 1].kind == Token::Integer &&
+        o.text(t[i + 2]) == "R")
+        return i + 3;
+    return i + 1;
+}
+
+// The entries of the dictionary that starts at token `open` ("<<"): each key with the text
+// of its value, in order.
+std::vector<std::pair<QByteArray, QByteArray>> entries(const Object& o, std::size_t open) {
+    const auto& t = o.tokens();
+    if (open >= t.size() || o.text(t[open]) != "<<")
+        malformed("dicionário esperado");
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    std::size_t i = open + 1;
+    while (i < t.size() && o.text(t[i]) != ">>") {
+        if (t[i].kind != Token::Name)
+            malformed("dicionário ilegível");
+        const std::size_t end = valueEnd(o, i + 1);
+        out.push_back({o.text(t[i]).toByteArray(),
+                       QByteArrayView(o.bytes)
+                           .sliced(t[i + 1].begin, t[end - 1].end - t[i + 1].begin)
+                           .toByteArray()});
+        i = end;
+    }
+    if (i == t.size())
+        malformed("dicionário sem fim");
+    return out;
+}
+
+// The dictionary of a page's resources with what its layer's resources add: Qt names each
+// font, pattern and graphics state after its object, so one name in both is the same thing.
+QByteArray mergedResources(const Object& page, const Object& layer) {
+    const std::size_t open = 3; // after "N 0 obj"
+    auto pageEntries = entries(page, open);
+    const auto layerEntries = entries(layer, open);
+    for (const auto& [key, value] : layerEntries) {
+        const auto same = std::find_if(pageEntries.begin(), pageEntries.end(),
+                                       [&](const auto& e) { return e.first == key; });
+        if (same == pageEntries.end()) {
+            pageEntries.push_back({key, value});
+            continue;
+        }
+        if (!value.startsWith("<<") || !same->second.startsWith("<<"))
+            continue;
+        // Both are dictionaries of names: the layer's names the page does not have.
+        const Object a = readObject("0 0 obj " + same->second, 0);
+        const Object b = readObject("0 0 obj " + value, 0);
+        auto inner = entries(a, open);
+        for (const auto& entry : entries(b, open))
+            if (std::none_of(inner.begin(), inner.end(),
+                             [&](const auto& e) { return e.first == entry.first; }))
+                inner.push_back(entry);
+        QByteArray text = "<<\n";
+        for (const auto& [k, v] : inner)
+            text += k + ' ' + v + '\n';
+        same->second = text + ">>";
+    }
+    QByteArray out = "<<\n";
+    for (const auto& [key, value] : pageEntries)
+        out += key + ' ' + value + '\n';
+    return out + ">>";
+}
+
+struct Part {
+    QIODevice* file = nullptr;
+    CrossReference xref;
+    std::map<int, std::pair<qint64, qint64>> extents;
+    int catalog = -1;
+    int pagesRoot = -1;
+    std::vector<int> pages;  // in the document's order
+    std::vector<int> layers; // the layer of each page, in the same order
+    std::map<int, int> layerOf;
+    std::map<int, int> layerResourcesOf; // a page's resources -> its layer's resources
+
+    Object object(int number) const {
+        const auto it = extents.find(number);
+        if (it == extents.end())
+            malformed("referência a objeto que falta");
+        return readObject(readAt(*file, it->second.first, it->second.second), number);
+    }
+};
+
+Part readPart(const LayeredPart& given) {
+    if (!given.file)
+        malformed("parte que falta");
+    Part p;
+    p.file = given.file;
+    p.xref = readCrossReference(*given.file);
+    p.extents = p.xref.extents();
+    p.catalog = readObject("0 0 obj " + p.xref.trailer, 0).refValue("/Root");
+    p.pagesRoot = p.object(p.catalog).refValue("/Pages");
+    const Object root = p.object(p.pagesRoot);
+    std::vector<int> kids;
+    if (const auto at = root.valueOf("/Kids"))
+        for (const auto& r : root.refs)
+            if (r.token > *at)
+                kids.push_back(r.number);
+    if (kids.empty() || kids.size() % 2 != 0)
+        malformed("parte sem páginas e camadas");
+    const std::size_t half = kids.size() / 2;
+    p.pages.assign(kids.begin(), kids.begin() + half);
+    p.layers.assign(kids.begin() + half, kids.end());
+    for (std::size_t i = 0; i < half; ++i) {
+        p.layerOf[p.pages[i]] = p.layers[i];
+        const int resources = p.object(p.pages[i]).refValue("/Resources");
+        const int layerResources = p.object(p.layers[i]).refValue("/Resources");
+        if (resources == layerResources || p.layerResourcesOf.count(resources))
+            malformed("recursos fora do lugar");
+        p.layerResourcesOf[resources] = layerResources;
+    }
+    if (given.reversed) {
+        std::reverse(p.pages.begin(), p.pages.end());
+        std::reverse(p.layers.begin(), p.layers.end());
+    }
+    return p;
+}
+
+} // namespace
+
+void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
+    if (given.empty())
+        malformed("nenhuma parte");
+    std::vector<Part> parts;
+    for (const LayeredPart& g : given)
+        parts.push_back(readPart(g));
+    const Part& first = parts.front();
+
+    // What each part's pages use, found from the pages down (the first part also from its
+    // trailer: catalog, information, identification); a page's layer brings its content and
+    // what its resources name, never the layer page itself.
+    std::vector<std::set<int>> used(parts.size());
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
+        std::vector<int> pending(part.pages.begin(), part.pages.end());
+        if (p == 0)
+            for (const auto& r : readObject("0 0 obj " + part.xref.trailer, 0).refs)
+                pending.push_back(r.number);
+        while (!pending.empty()) {
+            const int number = pending.back();
+            pending.pop_back();
+            if (used[p].count(number))
+                continue;
+            if (number == part.pagesRoot && p != 0)
+                continue; // the first part's tree lists every page
+            used[p].insert(number);
+            if (number == part.pagesRoot)
+                continue; // its kids are the pages, already on the way
+            const Object o = part.object(number);
+            for (const auto& r : o.refs)
+                if (!r.parent)
+                    pending.push_back(r.number);
+            if (const auto layer = part.layerOf.find(number); layer != part.layerOf.end())
+                pending.push_back(part.object(layer->second).refValue("/Contents"));
+            if (const auto res = part.layerResourcesOf.find(number);
+                res != part.layerResourcesOf.end())
+                for (const auto& r : part.object(res->second).refs)
+                    pending.push_back(r.number);
+        }
+    }
+
+    // New numbers in the order the objects were written, part after part; then the two
+    // small streams that wrap each page's own content.
+    std::vector<std::map<int, int>> renumbered(parts.size());
+    int next = 1;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        std::vector<std::pair<qint64, int>> order;
+        for (const int number : used[p])
+            order.push_back({parts[p].extents.at(number).first, number});
+        std::sort(order.begin(), order.end());
+        for (const auto& [offset, number] : order)
+            renumbered[p][number] = next++;
+    }
+    const int saveState = next++;
+    const int restoreState = next++;
+    const int size = next;
+    const int root = renumbered[0].at(first.pagesRoot);
+    auto newNumber = [&](std::size_t p, int number) {
+        if (p != 0 && number == parts[p].pagesRoot)
+            return root;
+        const auto it = renumbered[p].find(number);
+        if (it == renumbered[p].end())
+            malformed("referência a objeto que falta");
+        return it->second;
+    };
+
+    std::vector<qint64> offsets(size, 0);
+    qint64 at = 0;
+    auto write = [&](int number, QByteArrayView bytes) {
+        if (number > 0)
+            offsets[number] = at;
+        out.write(bytes.data(), bytes.size());
+        at += bytes.size();
+    };
+
+    // The file's header, as the first part's writer made it.
+    const qint64 firstObject = first.extents.empty()
+                                   ? 0
+                                   : std::min_element(first.extents.begin(), first.extents.end(),
+                                                      [](const auto& a, const auto& b) {
+                                                          return a.second.first < b.second.first;
+                                                      })
+                                         ->second.first;
+    write(0, readAt(*first.file, 0, firstObject));
+
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Part& part = parts[p];
+        auto partObject = [&](int number) { return part.object(number); };
+        // A subset's name after its descriptor's new number, in Qt's tag scheme.
+        auto fontName = [&](int descriptor) {
+            const Object d = part.object(descriptor);
+            const auto name = d.valueOf("/FontName");
+            if (!name)
+                malformed("fonte sem nome");
+            QByteArray value = d.text(d.tokens()[*name]).toByteArray();
+            if (isSubsetName(value) && value[1] == 'Q')
+                value.replace(2, 5, subsetTag(newNumber(p, descriptor)));
+            return value;
+        };
+        std::vector<std::pair<qint64, int>> order;
+        for (const auto& [number, renamed] : renumbered[p])
+            order.push_back({part.extents.at(number).first, number});
+        std::sort(order.begin(), order.end());
+        for (const auto& [offset, number] : order) {
+            Object o = part.object(number);
+            if (const auto res = part.layerResourcesOf.find(number);
+                res != part.layerResourcesOf.end())
+                o = readObject(QByteArray::number(number) + " 0 obj\n" +
+                                   mergedResources(o, part.object(res->second)) + "\nendobj\n",
+                               number);
+            std::vector<std::pair<Token, QByteArray>> edits;
+            edits.push_back({o.tokens()[0], QByteArray::number(newNumber(p, number))});
+            std::optional<std::size_t> contents;
+            const auto layer = part.layerOf.find(number);
+            if (layer != part.layerOf.end()) {
+                contents = o.valueOf("/Contents");
+                if (!contents || o.tokens()[*contents].kind != Token::Integer)
+                    malformed("página sem conteúdo");
+                const int own = o.refValue("/Contents");
+                const int over = part.object(layer->second).refValue("/Contents");
+                Token span = o.tokens()[*contents];
+                span.end = o.tokens()[*contents + 2].end;
+                edits.push_back({span, "[" + QByteArray::number(saveState) + " 0 R " +
+                                           QByteArray::number(newNumber(p, own)) + " 0 R " +
+                                           QByteArray::number(restoreState) + " 0 R " +
+                                           QByteArray::number(newNumber(p, over)) + " 0 R]"});
+            }
+            const bool isRoot = p == 0 && number == part.pagesRoot;
+            std::optional<std::size_t> kidsAt, kidsEnd;
+            if (isRoot) {
+                kidsAt = o.valueOf("/Kids");
+                const auto count = o.valueOf("/Count");
+                if (!kidsAt || !count)
+                    malformed("árvore de páginas ilegível");
+                kidsEnd = valueEnd(o, *kidsAt);
+                QByteArray list = "[\n";
+                int pages = 0;
+                for (std::size_t q = 0; q < parts.size(); ++q)
+                    for (const int page : parts[q].pages) {
+                        list += QByteArray::number(newNumber(q, page)) + " 0 R\n";
+                        ++pages;
+                    }
+                Token span = o.tokens()[*kidsAt];
+                span.end = o.tokens()[*kidsEnd - 1].end;
+                edits.push_back({span, list + "]"});
+                edits.push_back({o.tokens()[*count], QByteArray::number(pages)});
+            }
+            for (const auto& r : o.refs) {
+                if (contents && r.token == *contents)
+                    continue;
+                if (kidsAt && r.token > *kidsAt && r.token < *kidsEnd)
+                    continue;
+                edits.push_back({o.tokens()[r.token], QByteArray::number(newNumber(p, r.number))});
+            }
+            if (o.isType("/FontDescriptor"))
+                if (const auto name = o.valueOf("/FontName"))
+                    edits.push_back({o.tokens()[*name], fontName(number)});
+            if (o.valueOf("/BaseFont"))
+                if (const auto descriptor = descriptorOf(o, partObject))
+                    if (const auto edit = baseFontEdit(o, fontName(*descriptor)))
+                        edits.push_back(*edit);
+            write(newNumber(p, number), edited(o.bytes, std::move(edits)));
+        }
+    }
+    // "q" and "Q" with the line end that keeps them apart from the next stream's first word.
+    write(saveState, QByteArray::number(saveState) +
+                         " 0 obj\n<<\n/Length 2\n>>\nstream\nq\n\nendstream\nendobj\n");
+    write(restoreState, QByteArray::number(restoreState) +
+                            " 0 obj\n<<\n/Length 2\n>>\nstream\nQ\n\nendstream\nendobj\n");
+
+    QByteArray table = "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
+    for (int n = 1; n < size; ++n)
+        table += QByteArray::number(offsets[n]).rightJustified(10, '0') + " 00000 n \n";
+    // The first part's trailer (information, catalog, the archival file identifier) with the
+    // new numbers and size.
+    const Object trailer = readObject("0 0 obj " + first.xref.trailer, 0);
+    std::vector<std::pair<Token, QByteArray>> edits;
+    const auto sizeAt = trailer.valueOf("/Size");
+    if (!sizeAt)
+        malformed("trailer sem tamanho");
+    edits.push_back({trailer.tokens()[*sizeAt], QByteArray::number(size)});
+    for (const auto& r : trailer.refs)
+        edits.push_back({trailer.tokens()[r.token], QByteArray::number(newNumber(0, r.number))});
+    table += "trailer" + edited(trailer.bytes, std::move(edits)).mid(8);
+    table += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
+    out.write(table);
+}
+
+} // namespace rpt

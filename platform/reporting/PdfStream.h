@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/reporting/PdfExport.h"
+
+#include <memory>
+#include <thread>
+
+class QIODevice;
+
+namespace rpt {
+
+// Writes a report to PDF while it is being generated, so the queries, the layout and the
+// drawing overlap: a thread draws each page as soon as it is finished, leaving out its page
+// variables (the page count is not known until the last page), into a file of its own. Once
+// the generation has ended, the calling thread draws the rest from the back if enough is left
+// to be worth a second writer, each writer adds one page per page it drew with the page
+// variables now resolved, and the parts are joined into `out` with those drawn over their
+// pages (PdfLayerJoin.h): the same pages, pixel for pixel, as a PDF of the finished document.
+//
+// All calls come from the generating thread. The document must outlive the stream.
+class PdfStream {
+public:
+    PdfStream(const Document& document, QIODevice& out, PdfFlavour flavour = PdfFlavour::Plain,
+              StatusCallback status = {});
+    // Stops the drawing (what was drawn is dropped; nothing was written to `out`).
+    ~PdfStream();
+    PdfStream(const PdfStream&) = delete;
+    PdfStream& operator=(const PdfStream&) = delete;
+
+    // Pages [0, count) will not change any more.
+    void pagesFinished(int count);
+    // The generation has ended (complete or cancelled): draws what is left and writes the
+    // PDF of every page into `out`, calling the status callback with "Gravando página n de
+    // N". Throws rpt::Error when a part could not be written; `out` may then hold part of a
+    // file, so the caller writes into something it can drop (SafeFile).
+    void finish();
+
+private:
+    class Writer;
+    struct Dealing;
+
+    const Document& document_;
+    QIODevice& out_;
+    PdfFlavour flavour_;
+    StatusCallback status_;
+    std::unique_ptr<Dealing> dealing_;
+    std::unique_ptr<Writer> front_;
+    std::unique_ptr<std::thread> thread_; // last: it uses everything above
+};
+
+} // namespace rpt
