@@ -5,10 +5,7 @@
 #include "platform/reporting/PdfExport.h"
 #include "platform/reporting/PdfStream.h"
 #include "platform/reporting/Renderer.h"
-#include "platform/reporting/SafeFile.h"
 #include "report/ppRelatorio.h"
-
-#include <memory>
 
 namespace report {
 
@@ -34,27 +31,7 @@ void PdfFileOutput::write(ReportSource& source) {
 
     // Written whole or not at all: a failed write, or a failed generation, keeps the register
     // filed before.
-    rpt::SafeFile file(fileName_);
-    // The pages are drawn as they are made, on another thread, while the queries and the
-    // layout go on here.
-    std::unique_ptr<rpt::PdfStream> stream;
-    const QMetaObject::Connection pages =
-        QObject::connect(&report, &rpt::Report::pageGenerated, [&](int number) {
-            if (!stream)
-                stream = std::make_unique<rpt::PdfStream>(*report.document(), file.device(),
-                                                          flavour, progress_);
-            stream->pagesFinished(number - 1);
-        });
-    struct DisconnectPages {
-        const QMetaObject::Connection& c;
-        ~DisconnectPages() { QObject::disconnect(c); }
-    } disconnectPages{pages};
-    const rpt::Document& document = report.generate();
-    if (stream)
-        stream->finish();
-    else
-        rpt::exportPdf(document, file.device(), {}, progress_, flavour);
-    file.commit();
+    const rpt::Document& document = rpt::generatePdf(report, fileName_, progress_, flavour);
     pageCount_ = document.pageCount();
 }
 

@@ -4,6 +4,8 @@
 #include "platform/reporting/Error.h"
 #include "platform/reporting/PdfLayerJoin.h"
 #include "platform/reporting/PdfPart.h"
+#include "platform/reporting/Report.h"
+#include "platform/reporting/SafeFile.h"
 
 #include <QFile>
 #include <condition_variable>
@@ -242,6 +244,31 @@ void PdfStream::finish() {
     if (back.pages() > 0)
         parts.push_back({&back.file(), true});
     joinLayeredPdf(out_, parts);
+}
+
+const Document& generatePdf(Report& report, const QString& fileName, const StatusCallback& status,
+                            PdfFlavour flavour) {
+    SafeFile file(fileName);
+    std::unique_ptr<PdfStream> stream;
+    const QMetaObject::Connection pages =
+        QObject::connect(&report, &Report::pageGenerated, [&](int number) {
+            if (!stream)
+                stream =
+                    std::make_unique<PdfStream>(*report.document(), file.device(), flavour, status);
+            // The page just made is still the generator's; the ones before it are packed.
+            stream->pagesFinished(number - 1);
+        });
+    struct Disconnect {
+        const QMetaObject::Connection& c;
+        ~Disconnect() { QObject::disconnect(c); }
+    } disconnect{pages};
+    const Document& document = report.generate();
+    if (stream)
+        stream->finish();
+    else
+        exportPdf(document, file.device(), {}, status, flavour);
+    file.commit();
+    return document;
 }
 
 } // namespace rpt

@@ -48,4 +48,13 @@ private:
     std::unique_ptr<std::thread> thread_; // last: it uses everything above
 };
 
+class Report;
+
+// Generates the report and writes it to a PDF file as the pages are made (a PdfStream). The
+// file is replaced whole or not at all (SafeFile): a failed generation or write keeps the old
+// one. Returns the generated document; throws what the generation threw, or rpt::Error.
+const Document& generatePdf(Report& report, const QString& fileName,
+                            const StatusCallback& status = {},
+                            PdfFlavour flavour = PdfFlavour::Plain);
+
 } // namespace rpt
