@@ -7,6 +7,7 @@
 #include "platform/reporting/Report.h"
 #include "platform/reporting/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <condition_variable>
 #include <exception>
@@ -95,7 +96,8 @@ struct PdfStream::Dealing {
 // page variables for each, into a scratch file.
 class PdfStream::Writer {
 public:
-    Writer(const Document& document, PdfFlavour flavour) : document_(document), flavour_(flavour) {}
+    Writer(const Document& document, PdfFlavour flavour, const QString& target)
+        : document_(document), flavour_(flavour), target_(target) {}
 
     void run(const std::function<std::optional<int>()>& next, Dealing& dealing) {
         file_ = openScratchFile();
@@ -122,7 +124,13 @@ public:
             failure = file_->errorString();
         if (!failure.isEmpty()) {
             dealing.fail();
-            throw Error(scratchWriteMessage(failure));
+            // A full disk under the scratch file is a register that could not be written.
+            throw Error(target_.isEmpty()
+                            ? scratchWriteMessage(failure)
+                            : cannotWriteMessage(
+                                  target_, QStringLiteral("o arquivo temporário em \"%1\" não "
+                                                          "pôde ser gravado: %2")
+                                               .arg(QDir::tempPath(), failure)));
         }
     }
 
@@ -132,14 +140,16 @@ public:
 private:
     const Document& document_;
     const PdfFlavour flavour_;
+    const QString target_;
     std::unique_ptr<QFile> file_;
     std::vector<Page> layers_;
 };
 
 PdfStream::PdfStream(const Document& document, QIODevice& out, PdfFlavour flavour,
-                     StatusCallback status)
+                     StatusCallback status, QString target)
     : document_(document), out_(out), flavour_(flavour), status_(std::move(status)),
-      dealing_(std::make_unique<Dealing>()), front_(std::make_unique<Writer>(document, flavour)) {
+      target_(std::move(target)), dealing_(std::make_unique<Dealing>()),
+      front_(std::make_unique<Writer>(document, flavour, target_)) {
     thread_ = std::make_unique<std::thread>([this] {
         Dealing& d = *dealing_;
         try {
@@ -203,7 +213,7 @@ void PdfStream::finish() {
                 ++told;
     };
     std::exception_ptr backError;
-    Writer back(document_, flavour_);
+    Writer back(document_, flavour_, target_);
     if (second) {
         try {
             back.run(
@@ -253,8 +263,8 @@ const Document& generatePdf(Report& report, const QString& fileName, const Statu
     const QMetaObject::Connection pages =
         QObject::connect(&report, &Report::pageGenerated, [&](int number) {
             if (!stream)
-                stream =
-                    std::make_unique<PdfStream>(*report.document(), file.device(), flavour, status);
+                stream = std::make_unique<PdfStream>(*report.document(), file.device(), flavour,
+                                                     status, fileName);
             // The page just made is still the generator's; the ones before it are packed.
             stream->pagesFinished(number - 1);
         });

@@ -20,8 +20,9 @@ namespace rpt {
 // All calls come from the generating thread. The document must outlive the stream.
 class PdfStream {
 public:
+    // `target` names the file `out` becomes, for the messages of failed writes.
     PdfStream(const Document& document, QIODevice& out, PdfFlavour flavour = PdfFlavour::Plain,
-              StatusCallback status = {});
+              StatusCallback status = {}, QString target = {});
     // Stops the drawing (what was drawn is dropped; nothing was written to `out`).
     ~PdfStream();
     PdfStream(const PdfStream&) = delete;
@@ -43,6 +44,7 @@ private:
     QIODevice& out_;
     PdfFlavour flavour_;
     StatusCallback status_;
+    QString target_;
     std::unique_ptr<Dealing> dealing_;
     std::unique_ptr<Writer> front_;
     std::unique_ptr<std::thread> thread_; // last: it uses everything above

@@ -191,7 +191,9 @@ TEST_F(PdfStreamTest, AFailureKeepsTheOldRegisterAndSaysWhy) {
                 << message.toStdString();
             break;
         case Fault::FullScratch:
-            EXPECT_TRUE(message.contains(QStringLiteral("arquivo temporário")))
+            EXPECT_TRUE(message.startsWith(
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo temporário")
+                    .arg(pdf)))
                 << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("não há espaço livre no disco")))
                 << message.toStdString();
