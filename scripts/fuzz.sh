@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh NAME SECONDS [-- LIBFUZZER FLAGS...]
 #   scripts/fuzz.sh all SECONDS [-- LIBFUZZER FLAGS...]
 #   scripts/fuzz.sh merge NAME|all
-# NAME: connection_block dialect oracle_format numedit logo pdf_splice. Flags after "--" go to
+# NAME: connection_block dialect oracle_format numedit logo pdf_splice pdf_layer_join. Flags after "--" go to
 # libFuzzer as they are (-jobs=2, -dict=..., -max_len=...) and win over this script's own.
 # The dialect fuzzer gets fuzz/dialect.dict unless a -dict= is given.
 #
@@ -17,7 +17,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${R10_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(connection_block dialect oracle_format numedit logo pdf_splice)
+targets=(connection_block dialect oracle_format numedit logo pdf_splice pdf_layer_join)
 usage="usage: fuzz.sh NAME|all SECONDS [-- FLAGS...] | fuzz.sh merge NAME|all"
 
 merge=0
