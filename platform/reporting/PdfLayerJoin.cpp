@@ -72,11 +72,13 @@ QByteArray mergedResources(const Object& page, const Object& layer) {
     const std::size_t open = 3; // after "N 0 obj"
     auto pageEntries = entries(page, open);
     const auto layerEntries = entries(layer, open);
-    for (const auto& [key, value] : layerEntries) {
+    for (const auto& layerEntry : layerEntries) {
+        const QByteArray& key = layerEntry.first;
+        const QByteArray& value = layerEntry.second;
         const auto same = std::find_if(pageEntries.begin(), pageEntries.end(),
                                        [&](const auto& e) { return e.first == key; });
         if (same == pageEntries.end()) {
-            pageEntries.push_back({key, value});
+            pageEntries.push_back(layerEntry);
             continue;
         }
         if (!value.startsWith("<<") || !same->second.startsWith("<<"))
