@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <pthread.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -151,6 +152,8 @@ PdfStream::PdfStream(const Document& document, QIODevice& out, PdfFlavour flavou
       target_(std::move(target)), dealing_(std::make_unique<Dealing>()),
       front_(std::make_unique<Writer>(document, flavour, target_)) {
     thread_ = std::make_unique<std::thread>([this] {
+        // Told apart from the generating thread in a profiler or top.
+        pthread_setname_np(pthread_self(), "r10-pdf-pages");
         Dealing& d = *dealing_;
         try {
             front_->run([&d] { return d.nextFront(); }, d);
