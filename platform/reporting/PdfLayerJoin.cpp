@@ -2,6 +2,7 @@
 
 #include "platform/reporting/PdfObjects.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 #include <map>
@@ -103,7 +104,9 @@ QByteArray mergedResources(const Object& page, const Object& layer) {
 }
 
 struct Part {
-    QIODevice* file = nullptr;
+    // The whole file: mapped when it is one (a big day's part is tens of megabytes, read
+    // object by object, some twice), else read into memory.
+    QByteArray bytes;
     CrossReference xref;
     std::map<int, std::pair<qint64, qint64>> extents;
     int catalog = -1;
@@ -117,7 +120,12 @@ struct Part {
         const auto it = extents.find(number);
         if (it == extents.end())
             malformed("referência a objeto que falta");
-        return readObject(readAt(*file, it->second.first, it->second.second), number);
+        if (it->second.first < 0 || it->second.second < it->second.first ||
+            it->second.second > bytes.size())
+            malformed("parte ilegível");
+        return readObject(QByteArray::fromRawData(bytes.constData() + it->second.first,
+                                                  it->second.second - it->second.first),
+                          number);
     }
 };
 
@@ -125,8 +133,21 @@ Part readPart(const LayeredPart& given) {
     if (!given.file)
         malformed("parte que falta");
     Part p;
-    p.file = given.file;
-    p.xref = readCrossReference(*given.file);
+    QIODevice& file = *given.file;
+    const qint64 size = file.size();
+    uchar* mapped = nullptr;
+    if (auto* onDisk = qobject_cast<QFileDevice*>(&file); onDisk && size > 0)
+        mapped = onDisk->map(0, size);
+    if (mapped) {
+        p.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+    } else {
+        if (!file.seek(0))
+            malformed("parte ilegível");
+        p.bytes = file.readAll();
+        if (p.bytes.size() != size)
+            malformed("parte ilegível");
+    }
+    p.xref = readCrossReference(QByteArrayView(p.bytes), 0);
     p.extents = p.xref.extents();
     p.catalog = readObject("0 0 obj " + p.xref.trailer, 0).refValue("/Root");
     p.pagesRoot = p.object(p.catalog).refValue("/Pages");
@@ -241,7 +262,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
                                                           return a.second.first < b.second.first;
                                                       })
                                          ->second.first;
-    write(0, readAt(*first.file, 0, firstObject));
+    write(0, QByteArrayView(first.bytes).first(firstObject));
 
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
