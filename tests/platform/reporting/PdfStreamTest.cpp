@@ -152,8 +152,8 @@ TEST_F(PdfStreamTest, AFailureKeepsTheOldRegisterAndSaysWhy) {
     for (const Fault fault : {Fault::Generation, Fault::NoScratchFolder, Fault::FullScratch}) {
         SCOPED_TRACE(static_cast<int>(fault));
         test::SampleReport sample(3, {160, 90, 140, 60});
+        int rows = 0;
         if (fault == Fault::Generation) {
-            int rows = 0;
             sample.readingRow->setBeforePrint([&rows](QObject*) {
                 if (++rows == 200)
                     throw std::runtime_error("the database went away");
