@@ -5,9 +5,11 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
+#include <unistd.h>
 #include <utility>
 
 namespace rpt {
@@ -104,9 +106,12 @@ QByteArray mergedResources(const Object& page, const Object& layer) {
 }
 
 struct Part {
-    // The whole file: mapped when it is one (a big day's part is tens of megabytes, read
-    // object by object, some twice), else read into memory.
-    QByteArray bytes;
+    // Read object by object, some twice: a big day's part is tens of megabytes, better not
+    // held (nor mapped: its pages would count as the process's memory) all at once. A part
+    // that is not a file (tests, the fuzzer) is held whole.
+    int fd = -1;
+    QByteArray held;
+    qint64 size = 0;
     CrossReference xref;
     std::map<int, std::pair<qint64, qint64>> extents;
     int catalog = -1;
@@ -116,16 +121,27 @@ struct Part {
     std::map<int, int> layerOf;
     std::map<int, int> layerResourcesOf; // a page's resources -> its layer's resources
 
+    QByteArray read(qint64 from, qint64 to) const {
+        if (from < 0 || to < from || to > size)
+            malformed("parte ilegível");
+        if (fd < 0)
+            return held.mid(from, to - from);
+        QByteArray bytes(to - from, Qt::Uninitialized);
+        for (qint64 done = 0; done < bytes.size();) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, from + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                malformed("parte ilegível");
+            done += n;
+        }
+        return bytes;
+    }
     Object object(int number) const {
         const auto it = extents.find(number);
         if (it == extents.end())
             malformed("referência a objeto que falta");
-        if (it->second.first < 0 || it->second.second < it->second.first ||
-            it->second.second > bytes.size())
-            malformed("parte ilegível");
-        return readObject(QByteArray::fromRawData(bytes.constData() + it->second.first,
-                                                  it->second.second - it->second.first),
-                          number);
+        return readObject(read(it->second.first, it->second.second), number);
     }
 };
 
@@ -134,20 +150,17 @@ Part readPart(const LayeredPart& given) {
         malformed("parte que falta");
     Part p;
     QIODevice& file = *given.file;
-    const qint64 size = file.size();
-    uchar* mapped = nullptr;
-    if (auto* onDisk = qobject_cast<QFileDevice*>(&file); onDisk && size > 0)
-        mapped = onDisk->map(0, size);
-    if (mapped) {
-        p.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-    } else {
+    p.size = file.size();
+    if (auto* onDisk = qobject_cast<QFileDevice*>(&file))
+        p.fd = onDisk->handle();
+    if (p.fd < 0) {
         if (!file.seek(0))
             malformed("parte ilegível");
-        p.bytes = file.readAll();
-        if (p.bytes.size() != size)
+        p.held = file.readAll();
+        if (p.held.size() != p.size)
             malformed("parte ilegível");
     }
-    p.xref = readCrossReference(QByteArrayView(p.bytes), 0);
+    p.xref = readCrossReference(file);
     p.extents = p.xref.extents();
     p.catalog = readObject("0 0 obj " + p.xref.trailer, 0).refValue("/Root");
     p.pagesRoot = p.object(p.catalog).refValue("/Pages");
@@ -262,7 +275,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
                                                           return a.second.first < b.second.first;
                                                       })
                                          ->second.first;
-    write(0, QByteArrayView(first.bytes).first(firstObject));
+    write(0, first.read(0, firstObject));
 
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const Part& part = parts[p];
