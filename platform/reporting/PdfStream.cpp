@@ -13,8 +13,8 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <pthread.h>
 #include <optional>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
