@@ -271,10 +271,17 @@ const Document& generatePdf(Report& report, const QString& fileName, const Statu
             // The page just made is still the generator's; the ones before it are packed.
             stream->pagesFinished(number - 1);
         });
+    // A failed generation drops its pages before the failure gets here: the drawing ends first.
+    const QMetaObject::Connection failed =
+        QObject::connect(&report, &Report::generationFailed, [&] { stream.reset(); });
     struct Disconnect {
-        const QMetaObject::Connection& c;
-        ~Disconnect() { QObject::disconnect(c); }
-    } disconnect{pages};
+        const QMetaObject::Connection& pages;
+        const QMetaObject::Connection& failed;
+        ~Disconnect() {
+            QObject::disconnect(pages);
+            QObject::disconnect(failed);
+        }
+    } disconnect{pages, failed};
     const Document& document = report.generate();
     if (stream)
         stream->finish();

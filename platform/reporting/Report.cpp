@@ -101,6 +101,7 @@ Document& Report::generate() {
     try {
         Generator::run(*this, *document_);
     } catch (...) {
+        emit generationFailed();
         document_.reset();
         throw;
     }

@@ -135,7 +135,9 @@ public:
     // complete, so a viewer can show the first pages while the rest is generated; a slot
     // may call cancel() to stop early (the document then holds the pages made so far and
     // says isCancelled()). A handler's exception ends the generation and reaches the
-    // caller. generationStarted is emitted just before the previous document is dropped.
+    // caller. generationStarted is emitted just before the previous document is dropped;
+    // generationFailed just before a failed generation's document is dropped (whoever still
+    // reads its pages, on another thread, stops there).
     Document& generate();
     // The document of the last generation (nullptr before the first); it lives until the
     // next generation starts or takeDocument() hands it over.
@@ -168,6 +170,7 @@ signals:
     void statusChanged(const QString& status);
     void pageGenerated(int pageNumber);
     void generationFinished();
+    void generationFailed();
 
 private:
     friend class Generator;

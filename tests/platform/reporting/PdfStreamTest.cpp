@@ -206,5 +206,23 @@ TEST_F(PdfStreamTest, AFailureKeepsTheOldRegisterAndSaysWhy) {
     }
 }
 
+// A generation that fails drops its pages; the thread drawing them stops first, whenever the
+// failure comes: before the first page is drawn, amid the drawing, near the end.
+TEST_F(PdfStreamTest, AFailedGenerationStopsTheDrawingBeforeItsPagesAreDropped) {
+    const QString pdf = tempPath(QStringLiteral("stream-failed-generation.pdf"));
+    for (int failAt = 1; failAt <= 440; failAt += 20) {
+        SCOPED_TRACE(failAt);
+        test::SampleReport sample(3, {160, 90, 140, 60});
+        int rows = 0;
+        sample.readingRow->setBeforePrint([&rows, failAt](QObject*) {
+            if (++rows == failAt)
+                throw std::runtime_error("the database went away");
+        });
+        writeFile(pdf, "yesterday's register");
+        EXPECT_THROW(generatePdf(sample.report, pdf), std::runtime_error);
+        EXPECT_EQ(readAll(pdf), QByteArray("yesterday's register"));
+    }
+}
+
 } // namespace
 } // namespace rpt
