@@ -1,5 +1,6 @@
 #include "platform/reporting/PdfLayerJoin.h"
 
+#include "platform/reporting/Error.h"
 #include "platform/reporting/PdfObjects.h"
 
 #include <QFileDevice>
@@ -143,6 +144,25 @@ struct Part {
             malformed("referência a objeto que falta");
         return readObject(read(it->second.first, it->second.second), number);
     }
+    // The object's dictionary, enough for what it refers to: a page's content stream is read
+    // whole only when it is written.
+    Object head(int number) const {
+        constexpr qint64 kHead = 512;
+        const auto it = extents.find(number);
+        if (it == extents.end())
+            malformed("referência a objeto que falta");
+        const auto [from, to] = it->second;
+        if (to - from > kHead) {
+            try {
+                Object o = readObject(read(from, from + kHead), number);
+                if (o.lexed.stop < o.bytes.size())
+                    return o; // its stream starts within
+            } catch (const Error&) {
+                // Cut inside a text or a name: read it whole.
+            }
+        }
+        return readObject(read(from, to), number);
+    }
 };
 
 Part readPart(const LayeredPart& given) {
@@ -220,7 +240,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
             used[p].insert(number);
             if (number == part.pagesRoot)
                 continue; // its kids are the pages, already on the way
-            const Object o = part.object(number);
+            const Object o = part.head(number);
             for (const auto& r : o.refs)
                 if (!r.parent)
                     pending.push_back(r.number);
