@@ -17,7 +17,11 @@ function(r10_add_test name)
     "R10_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "R10_BINARY_DIR=${CMAKE_BINARY_DIR}"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
-    "ASAN_OPTIONS=detect_leaks=1")
+    # The leak checker's own record of dynamic thread-local blocks (Qt's plugins) can hold a
+    # block with a bogus range on this glibc, and scanning it crashes the checker at exit
+    # ("Tracer caught signal 11"), whichever test ran, as the binary's layout happens to fall.
+    # Without that record the checker scans fewer roots: it can only report more, never less.
+    "ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
   # The environment travels as a launcher (cmake -E env ...): a list given as the discovered
   # tests' ENVIRONMENT property is cut down to its first entry on the way through
   # GoogleTest's generated script.
