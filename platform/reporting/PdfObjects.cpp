@@ -183,15 +183,24 @@ CrossReference readCrossReference(QByteArrayView file, qint64 origin) {
     const qsizetype trailerAt = table.indexOf(QByteArrayView("trailer"));
     if (!table.startsWith("xref") || trailerAt < 0)
         malformed("tabela de referências ilegível");
-    const QList<QByteArray> words =
-        table.sliced(4, trailerAt - 4).toByteArray().simplified().split(' ');
-    std::size_t w = 0;
-    auto number = [&](bool* good) {
-        return w < static_cast<std::size_t>(words.size()) ? words[w++].toLongLong(good) : 0;
+    // Read in place: a big day's table has tens of thousands of entries.
+    qsizetype pos = 4;
+    auto word = [&]() -> QByteArrayView {
+        while (pos < trailerAt && isWhite(table[pos]))
+            ++pos;
+        const qsizetype begin = pos;
+        while (pos < trailerAt && !isWhite(table[pos]))
+            ++pos;
+        return table.sliced(begin, pos - begin);
     };
-    while (w < static_cast<std::size_t>(words.size()) && !words[w].isEmpty()) {
+    auto number = [&](bool* good) -> qint64 {
+        const QByteArrayView w = word();
+        *good = false;
+        return w.isEmpty() ? 0 : w.toLongLong(good);
+    };
+    for (QByteArrayView firstWord = word(); !firstWord.isEmpty(); firstWord = word()) {
         bool a = false, b = false;
-        const qint64 first = number(&a);
+        const qint64 first = firstWord.toLongLong(&a);
         const qint64 count = number(&b);
         if (!a || !b || first < 0 || count < 0 || first > 10'000'000 || count > 10'000'000)
             malformed("tabela de referências ilegível");
@@ -199,9 +208,10 @@ CrossReference readCrossReference(QByteArrayView file, qint64 origin) {
             bool c = false, d = false;
             const qint64 offset = number(&c);
             number(&d);
-            if (!c || !d || w >= static_cast<std::size_t>(words.size()))
+            const QByteArrayView kind = word();
+            if (!c || !d || kind.isEmpty())
                 malformed("tabela de referências ilegível");
-            if (words[w++] == "n") {
+            if (kind == "n") {
                 if (offset < 0 || offset >= x.at)
                     malformed("objeto fora do arquivo");
                 x.offsets[static_cast<int>(first + i)] = offset;
