@@ -113,6 +113,8 @@ struct Part {
     int fd = -1;
     QByteArray held;
     qint64 size = 0;
+    mutable QByteArray window; // what nextObject() read last
+    mutable qint64 windowFrom = 0;
     CrossReference xref;
     std::map<int, std::pair<qint64, qint64>> extents;
     int catalog = -1;
@@ -121,6 +123,7 @@ struct Part {
     std::vector<int> layers; // the layer of each page, in the same order
     std::map<int, int> layerOf;
     std::map<int, int> layerResourcesOf; // a page's resources -> its layer's resources
+    std::map<int, int> layerContentsOf;  // a page -> its layer's content stream
 
     QByteArray read(qint64 from, qint64 to) const {
         if (from < 0 || to < from || to > size)
@@ -143,6 +146,19 @@ struct Part {
         if (it == extents.end())
             malformed("referência a objeto que falta");
         return readObject(read(it->second.first, it->second.second), number);
+    }
+    // The same, for objects asked for in the order of the file: read a large piece at a time.
+    Object nextObject(int number) const {
+        constexpr qint64 kWindow = 1 << 20;
+        const auto it = extents.find(number);
+        if (it == extents.end())
+            malformed("referência a objeto que falta");
+        const auto [from, to] = it->second;
+        if (from < windowFrom || to > windowFrom + window.size()) {
+            window = read(from, std::max(to, std::min(size, from + kWindow)));
+            windowFrom = from;
+        }
+        return readObject(QByteArray(window.constData() + (from - windowFrom), to - from), number);
     }
     // The object's dictionary, enough for what it refers to: a page's content stream is read
     // whole only when it is written.
@@ -198,7 +214,9 @@ Part readPart(const LayeredPart& given) {
     for (std::size_t i = 0; i < half; ++i) {
         p.layerOf[p.pages[i]] = p.layers[i];
         const int resources = p.object(p.pages[i]).refValue("/Resources");
-        const int layerResources = p.object(p.layers[i]).refValue("/Resources");
+        const Object layer = p.object(p.layers[i]);
+        const int layerResources = layer.refValue("/Resources");
+        p.layerContentsOf[p.pages[i]] = layer.refValue("/Contents");
         if (resources == layerResources || p.layerResourcesOf.count(resources))
             malformed("recursos fora do lugar");
         p.layerResourcesOf[resources] = layerResources;
@@ -245,7 +263,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
                 if (!r.parent)
                     pending.push_back(r.number);
             if (const auto layer = part.layerOf.find(number); layer != part.layerOf.end())
-                pending.push_back(part.object(layer->second).refValue("/Contents"));
+                pending.push_back(part.layerContentsOf.at(number));
             if (const auto res = part.layerResourcesOf.find(number);
                 res != part.layerResourcesOf.end())
                 for (const auto& r : part.object(res->second).refs)
@@ -280,11 +298,17 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
 
     std::vector<qint64> offsets(size, 0);
     qint64 at = 0;
+    // Tens of thousands of small objects: they go out a large piece at a time.
+    QByteArray buffered;
     auto write = [&](int number, QByteArrayView bytes) {
         if (number > 0)
             offsets[number] = at;
-        out.write(bytes.data(), bytes.size());
+        buffered.append(bytes);
         at += bytes.size();
+        if (buffered.size() >= (1 << 20)) {
+            out.write(buffered);
+            buffered.clear();
+        }
     };
 
     // The file's header, as the first part's writer made it.
@@ -316,7 +340,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
             order.push_back({part.extents.at(number).first, number});
         std::sort(order.begin(), order.end());
         for (const auto& [offset, number] : order) {
-            Object o = part.object(number);
+            Object o = part.nextObject(number);
             if (const auto res = part.layerResourcesOf.find(number);
                 res != part.layerResourcesOf.end())
                 o = readObject(QByteArray::number(number) + " 0 obj\n" +
@@ -331,7 +355,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
                 if (!contents || o.tokens()[*contents].kind != Token::Integer)
                     malformed("página sem conteúdo");
                 const int own = o.refValue("/Contents");
-                const int over = part.object(layer->second).refValue("/Contents");
+                const int over = part.layerContentsOf.at(number);
                 Token span = o.tokens()[*contents];
                 span.end = o.tokens()[*contents + 2].end;
                 edits.push_back({span, "[" + QByteArray::number(saveState) + " 0 R " +
@@ -397,7 +421,8 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
         edits.push_back({trailer.tokens()[r.token], QByteArray::number(newNumber(0, r.number))});
     table += "trailer" + edited(trailer.bytes, std::move(edits)).mid(8);
     table += "startxref\n" + QByteArray::number(at) + "\n%%EOF\n";
-    out.write(table);
+    buffered.append(table);
+    out.write(buffered);
 }
 
 } // namespace rpt
