@@ -149,7 +149,7 @@ struct Part {
     }
     // The same, for objects asked for in the order of the file: read a large piece at a time.
     Object nextObject(int number) const {
-        constexpr qint64 kWindow = 1 << 20;
+        constexpr qint64 kWindow = 1 << 18;
         const auto it = extents.find(number);
         if (it == extents.end())
             malformed("referência a objeto que falta");
@@ -305,7 +305,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
             offsets[number] = at;
         buffered.append(bytes);
         at += bytes.size();
-        if (buffered.size() >= (1 << 20)) {
+        if (buffered.size() >= (1 << 18)) {
             out.write(buffered);
             buffered.clear();
         }
