@@ -26,4 +26,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libxlsxwriter-dev zlib1g-dev pkg-config \
   libqt6printsupport6 libqt6test6 qt6-qpa-plugins \
   qt6-translations-l10n \
-  lintian
+  lintian systemd
