@@ -7,6 +7,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace fuzz {
 
@@ -18,6 +21,22 @@ inline QList<QString> fields(const std::uint8_t* data, std::size_t size, int cou
     for (int i = 0; i < count; ++i)
         out << (i < parts.size() ? QString::fromUtf8(parts[i]) : QString());
     return out;
+}
+
+// The input as two byte strings: its first four bytes say how long the first one is (taken
+// modulo what follows), the rest is the first and then the second. Nothing for inputs shorter
+// than five bytes.
+inline std::optional<std::pair<QByteArray, QByteArray>> twoParts(const std::uint8_t* data,
+                                                                 std::size_t size) {
+    if (size < 5)
+        return std::nullopt;
+    std::uint32_t firstSize = 0;
+    std::memcpy(&firstSize, data, 4);
+    const std::size_t rest = size - 4;
+    firstSize %= static_cast<std::uint32_t>(rest + 1);
+    const char* bytes = reinterpret_cast<const char*>(data + 4);
+    return std::pair{QByteArray(bytes, firstSize),
+                     QByteArray(bytes + firstSize, static_cast<qsizetype>(rest - firstSize))};
 }
 
 } // namespace fuzz

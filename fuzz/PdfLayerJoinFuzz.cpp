@@ -1,6 +1,7 @@
 // Layered parts to join: the first four bytes say how long the first part is, the rest is the
 // first part and then the second. Whatever the bytes, the join writes a file or refuses with
 // the engine's error; it never reads outside the parts.
+#include "FuzzInput.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/PdfLayerJoin.h"
 
@@ -8,21 +9,17 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 5)
+    const auto bytes = fuzz::twoParts(data, size);
+    if (!bytes)
         return 0;
-    std::uint32_t firstSize = 0;
-    std::memcpy(&firstSize, data, 4);
-    const std::size_t rest = size - 4;
-    firstSize %= static_cast<std::uint32_t>(rest + 1);
-    const char* bytes = reinterpret_cast<const char*>(data + 4);
     QBuffer first;
-    first.setData(bytes, firstSize);
+    first.setData(bytes->first);
     first.open(QIODevice::ReadOnly);
     QBuffer second;
-    second.setData(bytes + firstSize, static_cast<qsizetype>(rest - firstSize));
+    second.setData(bytes->second);
     second.open(QIODevice::ReadOnly);
     QByteArray joined;
     QBuffer out(&joined);

@@ -117,13 +117,10 @@ struct Part {
     mutable qint64 windowFrom = 0;
     CrossReference xref;
     std::map<int, std::pair<qint64, qint64>> extents;
-    int catalog = -1;
     int pagesRoot = -1;
-    std::vector<int> pages;  // in the document's order
-    std::vector<int> layers; // the layer of each page, in the same order
-    std::map<int, int> layerOf;
-    std::map<int, int> layerResourcesOf; // a page's resources -> its layer's resources
+    std::vector<int> pages;              // in the document's order
     std::map<int, int> layerContentsOf;  // a page -> its layer's content stream
+    std::map<int, int> layerResourcesOf; // a page's resources -> its layer's resources
 
     QByteArray read(qint64 from, qint64 to) const {
         if (from < 0 || to < from || to > size)
@@ -141,19 +138,20 @@ struct Part {
         }
         return bytes;
     }
-    Object object(int number) const {
+    std::pair<qint64, qint64> extentOf(int number) const {
         const auto it = extents.find(number);
         if (it == extents.end())
             malformed("referência a objeto que falta");
-        return readObject(read(it->second.first, it->second.second), number);
+        return it->second;
+    }
+    Object object(int number) const {
+        const auto [from, to] = extentOf(number);
+        return readObject(read(from, to), number);
     }
     // The same, for objects asked for in the order of the file: read a large piece at a time.
     Object nextObject(int number) const {
         constexpr qint64 kWindow = 1 << 18;
-        const auto it = extents.find(number);
-        if (it == extents.end())
-            malformed("referência a objeto que falta");
-        const auto [from, to] = it->second;
+        const auto [from, to] = extentOf(number);
         if (from < windowFrom || to > windowFrom + window.size()) {
             window = read(from, std::max(to, std::min(size, from + kWindow)));
             windowFrom = from;
@@ -164,10 +162,7 @@ struct Part {
     // whole only when it is written.
     Object head(int number) const {
         constexpr qint64 kHead = 512;
-        const auto it = extents.find(number);
-        if (it == extents.end())
-            malformed("referência a objeto que falta");
-        const auto [from, to] = it->second;
+        const auto [from, to] = extentOf(number);
         if (to - from > kHead) {
             try {
                 Object o = readObject(read(from, from + kHead), number);
@@ -198,8 +193,8 @@ Part readPart(const LayeredPart& given) {
     }
     p.xref = readCrossReference(file);
     p.extents = p.xref.extents();
-    p.catalog = readObject("0 0 obj " + p.xref.trailer, 0).refValue("/Root");
-    p.pagesRoot = p.object(p.catalog).refValue("/Pages");
+    const int catalog = readObject("0 0 obj " + p.xref.trailer, 0).refValue("/Root");
+    p.pagesRoot = p.object(catalog).refValue("/Pages");
     const Object root = p.object(p.pagesRoot);
     std::vector<int> kids;
     if (const auto at = root.valueOf("/Kids"))
@@ -210,21 +205,17 @@ Part readPart(const LayeredPart& given) {
         malformed("parte sem páginas e camadas");
     const std::size_t half = kids.size() / 2;
     p.pages.assign(kids.begin(), kids.begin() + half);
-    p.layers.assign(kids.begin() + half, kids.end());
     for (std::size_t i = 0; i < half; ++i) {
-        p.layerOf[p.pages[i]] = p.layers[i];
         const int resources = p.object(p.pages[i]).refValue("/Resources");
-        const Object layer = p.object(p.layers[i]);
+        const Object layer = p.object(kids[half + i]);
         const int layerResources = layer.refValue("/Resources");
         p.layerContentsOf[p.pages[i]] = layer.refValue("/Contents");
         if (resources == layerResources || p.layerResourcesOf.count(resources))
             malformed("recursos fora do lugar");
         p.layerResourcesOf[resources] = layerResources;
     }
-    if (given.reversed) {
+    if (given.reversed)
         std::reverse(p.pages.begin(), p.pages.end());
-        std::reverse(p.layers.begin(), p.layers.end());
-    }
     return p;
 }
 
@@ -262,8 +253,9 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
             for (const auto& r : o.refs)
                 if (!r.parent)
                     pending.push_back(r.number);
-            if (const auto layer = part.layerOf.find(number); layer != part.layerOf.end())
-                pending.push_back(part.layerContentsOf.at(number));
+            if (const auto layer = part.layerContentsOf.find(number);
+                layer != part.layerContentsOf.end())
+                pending.push_back(layer->second);
             if (const auto res = part.layerResourcesOf.find(number);
                 res != part.layerResourcesOf.end())
                 for (const auto& r : part.object(res->second).refs)
@@ -326,14 +318,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
         auto partObject = [&](int number) { return part.object(number); };
         // A subset's name after its descriptor's new number, in Qt's tag scheme.
         auto fontName = [&](int descriptor) {
-            const Object d = part.object(descriptor);
-            const auto name = d.valueOf("/FontName");
-            if (!name)
-                malformed("fonte sem nome");
-            QByteArray value = d.text(d.tokens()[*name]).toByteArray();
-            if (isSubsetName(value) && value[1] == 'Q')
-                value.replace(2, 5, subsetTag(newNumber(p, descriptor)));
-            return value;
+            return renamedSubset(part.object(descriptor), newNumber(p, descriptor));
         };
         std::vector<std::pair<qint64, int>> order;
         for (const auto& [number, renamed] : renumbered[p])
@@ -349,13 +334,13 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
             std::vector<std::pair<Token, QByteArray>> edits;
             edits.push_back({o.tokens()[0], QByteArray::number(newNumber(p, number))});
             std::optional<std::size_t> contents;
-            const auto layer = part.layerOf.find(number);
-            if (layer != part.layerOf.end()) {
+            if (const auto layer = part.layerContentsOf.find(number);
+                layer != part.layerContentsOf.end()) {
                 contents = o.valueOf("/Contents");
                 if (!contents || o.tokens()[*contents].kind != Token::Integer)
                     malformed("página sem conteúdo");
                 const int own = o.refValue("/Contents");
-                const int over = part.layerContentsOf.at(number);
+                const int over = layer->second;
                 Token span = o.tokens()[*contents];
                 span.end = o.tokens()[*contents + 2].end;
                 edits.push_back({span, "[" + QByteArray::number(saveState) + " 0 R " +
@@ -406,9 +391,7 @@ void joinLayeredPdf(QIODevice& out, const std::vector<LayeredPart>& given) {
     write(restoreState, QByteArray::number(restoreState) +
                             " 0 obj\n<<\n/Length 2\n>>\nstream\nQ\n\nendstream\nendobj\n");
 
-    QByteArray table = "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
-    for (int n = 1; n < size; ++n)
-        table += QByteArray::number(offsets[n]).rightJustified(10, '0') + " 00000 n \n";
+    QByteArray table = crossReferenceTable(size, [&](int n) { return offsets[n]; });
     // The first part's trailer (information, catalog, the archival file identifier) with the
     // new numbers and size.
     const Object trailer = readObject("0 0 obj " + first.xref.trailer, 0);

@@ -265,6 +265,24 @@ bool isSubsetName(QByteArrayView name) {
     return true;
 }
 
+QByteArray renamedSubset(const Object& descriptor, int newNumber) {
+    const auto name = descriptor.valueOf("/FontName");
+    if (!name)
+        malformed("fonte sem nome");
+    QByteArray value = descriptor.text(descriptor.tokens()[*name]).toByteArray();
+    if (isSubsetName(value) && value[1] == 'Q')
+        value.replace(2, 5, subsetTag(newNumber));
+    return value;
+}
+
+QByteArray crossReferenceTable(int size, const std::function<qint64(int)>& offsetOf) {
+    QByteArray table = "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
+    table.reserve(table.size() + 20 * qsizetype(size));
+    for (int n = 1; n < size; ++n)
+        table += QByteArray::number(offsetOf(n)).rightJustified(10, '0') + " 00000 n \n";
+    return table;
+}
+
 std::optional<int> descriptorOf(const Object& font, const std::function<Object(int)>& object,
                                 bool descendant) {
     if (font.valueOf("/FontDescriptor"))

@@ -83,6 +83,9 @@ QByteArray edited(QByteArrayView bytes, std::vector<std::pair<Token, QByteArray>
 QByteArray subsetTag(int number);
 // A subset font's name, "/ABCDEF+Family": six capitals and a plus sign before the font's own.
 bool isSubsetName(QByteArrayView name);
+// The /FontName of a font descriptor, as a joined file names it: a subset Qt made is tagged
+// again after the descriptor's number in that file, so no two subsets share a name.
+QByteArray renamedSubset(const Object& descriptor, int newNumber);
 
 // The descriptor behind a font: its own, or its descendant's for a composite font (whose
 // descendant is never composite itself).
@@ -93,6 +96,9 @@ std::optional<int> descriptorOf(const Object& font, const std::function<Object(i
 // one. The edit that gives the font the name `fontName` of its descriptor.
 std::optional<std::pair<Token, QByteArray>> baseFontEdit(const Object& font,
                                                          const QByteArray& fontName);
+
+// A cross-reference table of one section, objects 1 to size - 1 where `offsetOf` says.
+QByteArray crossReferenceTable(int size, const std::function<qint64(int)>& offsetOf);
 
 // Bytes [from, to) of a device that can seek.
 QByteArray readAt(QIODevice& device, qint64 from, qint64 to);

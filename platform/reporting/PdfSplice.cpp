@@ -155,20 +155,12 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
                                      {headRoot->tokens()[*count], QByteArray::number(pages)}}));
     }
 
-    // A tail subset's name in its descriptor, renamed with the descriptor's new number in
-    // Qt's tag scheme, so no two subsets share a name.
+    // A tail subset's name, renamed after its descriptor's new number.
     auto tailFontName = [&](int descriptor) {
-        const Object d = tailObject(descriptor);
-        const auto name = d.valueOf("/FontName");
-        if (!name)
-            malformed("fonte sem nome");
-        QByteArray value = d.text(d.tokens()[*name]).toByteArray();
         const auto number = renumbered.find(descriptor);
         if (number == renumbered.end())
             malformed("referência a objeto que falta");
-        if (isSubsetName(value) && value[1] == 'Q')
-            value.replace(2, 5, subsetTag(number->second));
-        return value;
+        return renamedSubset(tailObject(descriptor), number->second);
     };
     for (const auto& [offset, number] : copyOrder) {
         const Object o = tailObject(number);
@@ -190,9 +182,7 @@ void splicePdf(QIODevice& out, qint64 headWritten, const QByteArray& headRest, Q
         write(renumbered.at(number), edited(o.bytes, std::move(edits)));
     }
 
-    QByteArray table = "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
-    for (int n = 1; n < size; ++n)
-        table += QByteArray::number(offsets.at(n)).rightJustified(10, '0') + " 00000 n \n";
+    QByteArray table = crossReferenceTable(size, [&](int n) { return offsets.at(n); });
     // The head's trailer (information, catalog, the archival file identifier) with the new size.
     const Object headTrailer = readObject("0 0 obj " + head.trailer, 0);
     const auto sizeAt = headTrailer.valueOf("/Size");

@@ -17,14 +17,9 @@ namespace rpt {
 namespace {
 
 using test::haveTool;
+using test::readAll;
 using test::runTool;
 using test::tempPath;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
 
 QImage pageImage(const QString& pdf, int page, const QString& name) {
     const QString prefix = tempPath(name);

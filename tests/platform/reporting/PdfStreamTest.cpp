@@ -18,14 +18,9 @@ namespace rpt {
 namespace {
 
 using test::haveTool;
+using test::readAll;
 using test::runTool;
 using test::tempPath;
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

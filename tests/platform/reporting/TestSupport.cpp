@@ -125,6 +125,12 @@ QString tempPath(const QString& name) {
     return tempDir().filePath(name);
 }
 
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
 bool haveTool(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }

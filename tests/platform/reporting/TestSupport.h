@@ -2,6 +2,7 @@
 
 #include "platform/reporting/Page.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -28,6 +29,8 @@ TextAt findOn(const Document& doc, int page, const QString& text);
 std::vector<PageItem> rectsOn(const Document& doc, int page);
 
 QString tempPath(const QString& name);
+// A file's bytes; empty and a failed test when it cannot be read.
+QByteArray readAll(const QString& path);
 // Runs a program, returns its standard output; empty and a failed test when it fails.
 QString runTool(const QString& program, const QStringList& args);
 bool haveTool(const QString& program);
