@@ -30,13 +30,17 @@ private:
 
 } // namespace
 
-std::uint32_t FetchSizing::prefetchFor(const QString& sql) const {
+std::uint32_t FetchSizing::prefetchFor(const QString& sql, std::uint64_t rowsExpected) const {
     const auto known = returned_->constFind(sql);
-    if (known == returned_->constEnd())
+    if (known == returned_->constEnd() && rowsExpected == 0)
         return firstPrefetch_;
-    // A quarter more than last time (at least 32 more: a chamber's few total lines vary by
-    // one or two), and one more than that: the end then comes with the rows.
-    const std::uint64_t rows = *known + std::max<std::uint64_t>(*known / 4, 32) + 1;
+    const std::uint64_t count = std::max(known == returned_->constEnd() ? 0 : *known, rowsExpected);
+    // A quarter more than that (at least 32 more: a chamber's few total lines vary by one or
+    // two), and one more than that: the end then comes with the rows. Never less than a
+    // text seen for the first time asks for.
+    const std::uint64_t rows =
+        std::max<std::uint64_t>(count + std::max<std::uint64_t>(count / 4, 32) + 1,
+                                known == returned_->constEnd() ? firstPrefetch_ : 0);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, ceiling_));
 }
 

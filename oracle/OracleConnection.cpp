@@ -68,6 +68,12 @@ void OracleConnection::execute(const QString& sql, const db::BoundParams& params
 
 std::unique_ptr<db::Cursor> OracleConnection::open(const QString& sql,
                                                    const db::BoundParams& params) {
+    return openExpecting(sql, params, 0);
+}
+
+std::unique_ptr<db::Cursor> OracleConnection::openExpecting(const QString& sql,
+                                                            const db::BoundParams& params,
+                                                            std::uint64_t rowsExpected) {
     StatementHandle stmt = prepare(sql);
     // Refused before it runs: executed, a statement that is no query would leave its work
     // behind, uncommitted.
@@ -82,7 +88,7 @@ std::unique_ptr<db::Cursor> OracleConnection::open(const QString& sql,
     // Sized from what the text returned before (FetchSizing.h): most queries then come whole
     // with their execution, end included, in one round trip.
     if (dpiStmt_setFetchArraySize(stmt.get(), options_.fetchArraySize) != DPI_SUCCESS ||
-        dpiStmt_setPrefetchRows(stmt.get(), sizing_.prefetchFor(sql)) != DPI_SUCCESS)
+        dpiStmt_setPrefetchRows(stmt.get(), sizing_.prefetchFor(sql, rowsExpected)) != DPI_SUCCESS)
         session_->fail();
     uint32_t columns = 0;
     if (dpiStmt_execute(stmt.get(), DPI_MODE_EXEC_DEFAULT, &columns) != DPI_SUCCESS)

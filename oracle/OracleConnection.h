@@ -21,6 +21,11 @@ public:
 
     void execute(const QString& sql, const db::BoundParams& params) override;
     std::unique_ptr<db::Cursor> open(const QString& sql, const db::BoundParams& params) override;
+    // The expected rows size the prefetch of a text this session has not run yet (see
+    // FetchSizing.h): without them its first execution brings a thousand rows and every
+    // further thousand is a round trip of its own.
+    std::unique_ptr<db::Cursor> openExpecting(const QString& sql, const db::BoundParams& params,
+                                              std::uint64_t rowsExpected) override;
     // One round trip for all rows. With a handler the server applies every row it can and
     // reports the refused ones (batch errors), each to the handler in row order, and the
     // applied rows are committed; without one the rows before the first refused row are

@@ -131,18 +131,28 @@ void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
 
     session::LimparClausulaIn(5);
     session::LimparClausulaIn(6);
-    // Each key's rows go as one array execution: two round trips instead of one per half
-    // carcass and reason.
+    // Both keys' rows go as one array execution: one round trip instead of one per half
+    // carcass and reason. One unreadable reason must not cost the legend its other reasons;
+    // a refused destination stops the step, once the server has answered for every row.
+    const auto destinos = static_cast<std::size_t>(rows.destinos.size());
+    const auto motivos = static_cast<std::size_t>(rows.motivos.size());
     db::Query insert(&connection);
     prepareInsert(insert);
-    insert.execSqlArray(static_cast<std::size_t>(rows.destinos.size()), [&](std::size_t i) {
-        setRow(insert, 5, rows.destinos[static_cast<qsizetype>(i)], 1);
-    });
+    std::optional<db::Error> refusedDestino;
     insert.execSqlArray(
-        static_cast<std::size_t>(rows.motivos.size()),
-        [&](std::size_t i) { setRow(insert, 6, rows.motivos[static_cast<qsizetype>(i)], 1); },
-        // One unreadable reason must not cost the legend its other reasons.
-        [](std::size_t, const db::Error&) {});
+        destinos + motivos,
+        [&](std::size_t i) {
+            if (i < destinos)
+                setRow(insert, 5, rows.destinos[static_cast<qsizetype>(i)], 1);
+            else
+                setRow(insert, 6, rows.motivos[static_cast<qsizetype>(i - destinos)], 1);
+        },
+        [&](std::size_t row, const db::Error& error) {
+            if (row < destinos && !refusedDestino)
+                refusedDestino = error;
+        });
+    if (refusedDestino)
+        throw *refusedDestino;
     // The clearing above counts as a touch; what stands now is this call's own.
     rows.revisionDestinos = session::clausulaInRevision(5);
     rows.revisionMotivos = session::clausulaInRevision(6);

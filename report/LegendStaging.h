@@ -16,10 +16,10 @@ void InserirClausulaIn(db::Connection& connection, int chave, const QString& hab
                        double qtde);
 
 // Rebuilds the legend keys from the anomaly source: key 5 gets one row per half carcass with
-// its destination code, key 6 one row per reason code occurrence. Each key's rows go to the
+// its destination code, key 6 one row per reason code occurrence. Both keys' rows go to the
 // server as one array execution, and not at all when the session already holds exactly
 // those rows from the previous call. A refused key 6 row is skipped; anything else stops
-// the step and reaches the caller.
+// the step and reaches the caller (a refused key 5 row once the other rows are written).
 void PrepararLegendas(db::Connection& connection, RelatorioDataSets& dataSets,
                       const ReportFilters& filters);
 

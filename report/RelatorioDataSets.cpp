@@ -2,11 +2,18 @@
 
 #include "report/ReportStatements.h"
 
+#include <map>
+
 namespace report {
 
 namespace {
 int flag(bool on) {
     return on ? 1 : 0;
+}
+
+std::uint64_t halves(const db::Value& heads) {
+    const double value = heads.toDouble();
+    return value > 0 ? static_cast<std::uint64_t>(value * 2 + 0.5) : 0;
 }
 } // namespace
 
@@ -46,6 +53,30 @@ void RelatorioDataSets::setOpeningParams(db::Query& query) {
         .setAsFloat(cds_Relatorio.fieldByName(QStringLiteral("id_camara")).asFloat());
 }
 
+std::uint64_t RelatorioDataSets::halvesOfCurrentChamber() const {
+    if (!cds_Relatorio.active() || cds_Relatorio.isEmpty())
+        return 0;
+    return halves(cds_Relatorio.fieldByName(QStringLiteral("TOTAL_CABECAS_CAMARA")).value());
+}
+
+std::uint64_t RelatorioDataSets::halvesOfSelection() const {
+    if (!cds_Relatorio.active())
+        return 0;
+    // Each opening of a chamber carries the chamber's whole count: one count per chamber.
+    const int chamber = cds_Relatorio.fieldIndex(QStringLiteral("ID_CAMARA"));
+    const int heads = cds_Relatorio.fieldIndex(QStringLiteral("TOTAL_CABECAS_CAMARA"));
+    if (chamber < 0 || heads < 0)
+        return 0;
+    std::map<double, std::uint64_t> byChamber;
+    for (int row = 0; row < cds_Relatorio.recordCount(); ++row)
+        byChamber[cds_Relatorio.valueAt(row, chamber).toDouble()] =
+            halves(cds_Relatorio.valueAt(row, heads));
+    std::uint64_t total = 0;
+    for (const auto& [id, count] : byChamber)
+        total += count;
+    return total;
+}
+
 void RelatorioDataSets::abrirRelatorio(const ReportFilters& filters) {
     cds_Relatorio.close();
     Q_Relatorio.paramByName(QStringLiteral("ID_LINHA_PRODUCAO"))
@@ -61,6 +92,7 @@ void RelatorioDataSets::abrirItensETotais(const ReportFilters& filters) {
     cds_RelatorioItem.close();
     setOpeningParams(Q_RelatorioItem);
     setCommonParams(Q_RelatorioItem, filters);
+    Q_RelatorioItem.setRowsExpected(halvesOfCurrentChamber());
     cds_RelatorioItem.open();
 
     CDS_Total.close();
@@ -95,6 +127,7 @@ void RelatorioDataSets::abrirAnomalias(const ReportFilters& filters) {
     setCommonParams(Q_Anomalias, filters);
     Q_Anomalias.paramByName(QStringLiteral("FILTRARCAMARA"))
         .setAsInteger(flag(filters.filtrarCamara));
+    Q_Anomalias.setRowsExpected(halvesOfSelection());
     Q_Anomalias.open();
     Q_Anomalias.first();
 }

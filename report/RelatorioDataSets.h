@@ -54,6 +54,11 @@ public:
 private:
     void setCommonParams(db::Query& query, const ReportFilters& filters);
     void setOpeningParams(db::Query& query);
+    // The half carcasses the opened selection counts (its chambers' heads, two halves
+    // each): about how many rows the anomaly source and each chamber's readings return,
+    // which a remote server's driver sizes its first round trips with.
+    std::uint64_t halvesOfSelection() const;
+    std::uint64_t halvesOfCurrentChamber() const;
 };
 
 } // namespace report

@@ -170,12 +170,14 @@ void Connection::execute(const QString& sql, const BoundParams& params) {
     }
 }
 
-std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const BoundParams& params) {
+std::unique_ptr<Cursor> Connection::openCursor(const QString& sql, const BoundParams& params,
+                                               std::uint64_t rowsExpected) {
     DriverConnection& live = session();
     ++statementsSent_;
     observe(sql);
     try {
-        return std::make_unique<CheckedCursor>(*this, live.open(sql, params));
+        return std::make_unique<CheckedCursor>(*this,
+                                               live.openExpecting(sql, params, rowsExpected));
     } catch (const Error& e) {
         rethrowFailure(e);
     }

@@ -62,7 +62,9 @@ public:
 
     // Statements go to the server through these, so every one is counted.
     void execute(const QString& sql, const BoundParams& params);
-    std::unique_ptr<Cursor> openCursor(const QString& sql, const BoundParams& params);
+    // rowsExpected as in DriverConnection::openExpecting.
+    std::unique_ptr<Cursor> openCursor(const QString& sql, const BoundParams& params,
+                                       std::uint64_t rowsExpected = 0);
     // Array DML: one statement, many rows of parameters, one round trip (counted once).
     void executeArray(const QString& sql, const std::vector<BoundParams>& rows,
                       const RowErrorHandler& onRowError = {});

@@ -52,6 +52,14 @@ public:
     virtual ~DriverConnection() = default;
     virtual void execute(const QString& sql, const BoundParams& params) = 0;
     virtual std::unique_ptr<Cursor> open(const QString& sql, const BoundParams& params) = 0;
+    // As open, told how many rows the caller expects (its own count of what the statement
+    // selects; 0 when it has none). The rows are the same either way: a driver that must
+    // size its round trips before it sees any row may use it, the default ignores it.
+    virtual std::unique_ptr<Cursor> openExpecting(const QString& sql, const BoundParams& params,
+                                                  std::uint64_t rowsExpected) {
+        (void)rowsExpected;
+        return open(sql, params);
+    }
     // One statement run once per row of parameters in a single round trip (array DML).
     // Without a handler the first refused row ends the call with its error, the rows before
     // it applied; with one, each refused row is reported and skipped. The default runs the

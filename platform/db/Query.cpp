@@ -79,7 +79,7 @@ void Query::open() {
     if (active())
         close();
     Connection& conn = requireConnection();
-    auto cursor = conn.openCursor(text(), boundParams());
+    auto cursor = conn.openCursor(text(), boundParams(), rowsExpected_);
     const auto& columns = cursor->columns();
     std::vector<FieldDef> fields;
     fields.reserve(columns.size());

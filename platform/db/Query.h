@@ -52,6 +52,11 @@ public:
     Param& paramByName(const QString& name); // throws db::Error when there is none
     Param* findParam(const QString& name);
 
+    // About how many rows the next openings will bring, when the caller can count them
+    // beforehand (0: unknown, the default). Only a hint to the driver (see
+    // DriverConnection::openExpecting): the rows are the same whatever it says.
+    void setRowsExpected(std::uint64_t rows) { rowsExpected_ = rows; }
+
     void open();
     void execSql();
     // Array DML: runs the statement for `times` rows in one round trip. setRow(i) sets the
@@ -69,6 +74,7 @@ private:
     Connection* connection_;
     QStringList lines_;
     std::vector<Param> params_;
+    std::uint64_t rowsExpected_ = 0;
 };
 
 // Converts a driver value into what a field of the given type holds.

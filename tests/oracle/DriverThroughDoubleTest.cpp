@@ -365,6 +365,43 @@ TEST_F(ThroughDouble, AQueryRunAgainComesWholeWithItsExecution) {
     }
 }
 
+// A text the session has not run yet is sized from the rows the caller expects; a count
+// that falls short costs what no count costs, never more, and the ceiling still holds.
+TEST_F(ThroughDouble, AQueryTheCallerCountedComesWholeTheFirstTime) {
+    std::vector<db::BoundParams> rows;
+    for (int i = 0; i < 2500; ++i)
+        rows.push_back(
+            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    struct Case {
+        const char* what;
+        std::uint64_t expected;
+        std::uint32_t ceiling;
+        std::uint64_t fetchTrips;
+    };
+    for (const Case& c :
+         {Case{"no count: 1,000, then arrays of 1,000", 0, 50000, 2},
+          Case{"the exact count", 2500, 50000, 0}, Case{"a count a fifth short", 2000, 50000, 0},
+          Case{"a count far short", 300, 50000, 2},
+          Case{"a count over the ceiling", 100000, 2000, 1}}) {
+        SCOPED_TRACE(c.what);
+        oracle::OracleOptions options;
+        options.prefetchCeiling = c.ceiling;
+        auto s = connectOracle(options);
+        s->executeArray(kInsert, rows); // staged rows are the session's own
+        odpi().resetCounts();
+        auto cursor = s->openCursor(
+            QStringLiteral("SELECT NUMERO FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9 ORDER BY NUMERO"),
+            {}, c.expected);
+        std::vector<db::Value> row;
+        int count = 0;
+        while (cursor->fetch(row))
+            ++count;
+        EXPECT_EQ(count, 2500);
+        EXPECT_EQ(odpi().executions(), 1u);
+        EXPECT_EQ(odpi().fetchTrips(), c.fetchTrips);
+    }
+}
+
 TEST_F(ThroughDouble, TheCallTimeoutSettingReachesEveryConnection) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,6 +1,8 @@
 // The report's data-set chains on a generated demo plant, through the module's own session:
 // the chains must agree with each other the way the printed report relies on.
 #include "plantdb/DemoData.h"
+#include "platform/db/Driver.h"
+#include "platform/db/Error.h"
 #include "platform/db/UserAction.h"
 #include "report/LegendStaging.h"
 #include "report/RelatorioDataSets.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -260,6 +263,125 @@ TEST_F(DataSetsOnDemoPlant, LegendKeysTouchedByTheSharedRoutinesAreStagedAgain) 
     const auto sent = f.connection().statementsSent();
     report::PrepararLegendas(f.connection(), *sets, filters);
     EXPECT_EQ(f.connection().statementsSent() - sent, 1u);
+}
+
+// Refuses the staging rows of one key and text, as a server refuses rows of an array
+// execution (batch errors), and passes everything else to the plant's own driver.
+class RefusingDriver : public db::Driver {
+public:
+    explicit RefusingDriver(std::shared_ptr<db::Driver> inner) : inner_(std::move(inner)) {}
+    std::set<std::pair<int, QString>> refused;
+
+    bool accepts(const db::ConnectionParams& params) const override {
+        return inner_->accepts(params);
+    }
+    std::unique_ptr<db::DriverConnection> connect(const db::ConnectionParams& params) override {
+        return std::make_unique<Connection>(inner_->connect(params), refused);
+    }
+
+private:
+    class Connection : public db::DriverConnection {
+    public:
+        Connection(std::unique_ptr<db::DriverConnection> inner,
+                   const std::set<std::pair<int, QString>>& refused)
+            : inner_(std::move(inner)), refused_(refused) {}
+        void execute(const QString& sql, const db::BoundParams& params) override {
+            inner_->execute(sql, params);
+        }
+        std::unique_ptr<db::Cursor> open(const QString& sql,
+                                         const db::BoundParams& params) override {
+            return inner_->open(sql, params);
+        }
+        std::optional<db::DataVersion> dataVersion() override { return inner_->dataVersion(); }
+        void executeArray(const QString& sql, const std::vector<db::BoundParams>& rows,
+                          const db::RowErrorHandler& onRowError) override {
+            std::vector<db::BoundParams> accepted;
+            std::vector<std::size_t> refusedRows;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (isRefused(rows[i]))
+                    refusedRows.push_back(i);
+                else
+                    accepted.push_back(rows[i]);
+            }
+            inner_->executeArray(sql, accepted, onRowError);
+            const db::Error error(QStringLiteral("ORA-12899: value too large for column"));
+            for (std::size_t row : refusedRows) {
+                if (!onRowError)
+                    throw error;
+                onRowError(row, error);
+            }
+        }
+
+    private:
+        bool isRefused(const db::BoundParams& row) const {
+            int chave = -1;
+            QString text;
+            for (const auto& p : row) {
+                if (p.name.compare(QStringLiteral("CHAVE"), Qt::CaseInsensitive) == 0)
+                    chave = p.value.toInt();
+                if (p.name.compare(QStringLiteral("HABILITACAO"), Qt::CaseInsensitive) == 0)
+                    text = p.value.toString();
+            }
+            return refused_.count({chave, text}) > 0;
+        }
+
+        std::unique_ptr<db::DriverConnection> inner_;
+        const std::set<std::pair<int, QString>>& refused_;
+    };
+
+    std::shared_ptr<db::Driver> inner_;
+};
+
+// A reason the server refuses is left out and the legend keeps the others; a destination it
+// refuses stops the step with the server's text once the other rows are written, and the
+// next step stages everything again instead of trusting the failed one.
+TEST_F(DataSetsOnDemoPlant, RefusedReasonsAreSkippedARefusedDestinationStopsTheStep) {
+    auto count = [&](int chave, const QString& text = {}) {
+        QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1").arg(chave);
+        if (!text.isNull())
+            sql += QStringLiteral(" AND CARACTER = '%1'").arg(text);
+        return scalar(f.connection(), sql).toDouble();
+    };
+    auto first = [&](int chave) {
+        return scalar(f.connection(),
+                      QStringLiteral("SELECT MIN(CARACTER) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1")
+                          .arg(chave))
+            .toString();
+    };
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    const double halves = count(5), reasons = count(6);
+    const QString destino = first(5), motivo = first(6);
+    const double ofDestino = count(5, destino), ofMotivo = count(6, motivo);
+    ASSERT_GT(ofMotivo, 0);
+    ASSERT_LT(ofDestino, halves);
+
+    auto refusing = std::make_shared<RefusingDriver>(
+        db::DriverRegistry::instance().find(f.connection().params()));
+    f.connection().close();
+    f.connection().setDriver(refusing);
+    f.connection().open();
+    refusing->refused = {{6, motivo}};
+    EXPECT_NO_THROW(report::PrepararLegendas(f.connection(), *sets, filters));
+    EXPECT_EQ(count(5), halves);
+    EXPECT_EQ(count(6), reasons - ofMotivo);
+
+    f.connection().close();
+    f.connection().open();
+    refusing->refused = {{6, motivo}, {5, destino}};
+    try {
+        report::PrepararLegendas(f.connection(), *sets, filters);
+        ADD_FAILURE() << "a refused destination must stop the step";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-12899"))) << e.what();
+    }
+    EXPECT_EQ(count(5), halves - ofDestino);
+    EXPECT_EQ(count(6), reasons - ofMotivo);
+
+    refusing->refused.clear();
+    report::PrepararLegendas(f.connection(), *sets, filters);
+    EXPECT_EQ(count(5), halves);
+    EXPECT_EQ(count(6), reasons);
 }
 
 } // namespace
