@@ -28,6 +28,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <vector>
 
 namespace report {
 
@@ -283,8 +286,7 @@ void TF_RMapaRegistroPHV6::DBLookupComboBoxLinhaCloseUp(QObject*) {
 
 namespace {
 
-// Steps shared by the three list loaders. Integer lines are converted one by one as they
-// are staged, so a bad line stops the load where it stands.
+// Steps shared by the three list loaders and the pickers.
 // The value a list line stages: its text, or for a number list the line as an integer.
 db::Value stagedValue(const QString& line, const QString& integerListCaption, int lineNumber) {
     if (integerListCaption.isEmpty())
@@ -292,20 +294,49 @@ db::Value stagedValue(const QString& line, const QString& integerListCaption, in
     return db::Value::fromInt32(report::StrToIntFromList(line, integerListCaption, lineNumber));
 }
 
+// A list's non-blank lines staged under a key, all in one round trip. A number list's line
+// that is no integer stops the load where it stands: the lines before it are staged, then
+// its error reaches the caller, as when each line was a statement of its own.
+class ListStaging {
+public:
+    ListStaging(const QStringList& lines, const QString& integerListCaption) {
+        try {
+            for (int i = 0; i < lines.size(); ++i) {
+                if (isBlank(lines[i]))
+                    continue;
+                values_.push_back(stagedValue(lines[i], integerListCaption, i + 1));
+                staged_ << lines[i];
+            }
+        } catch (...) {
+            stop_ = std::current_exception();
+        }
+    }
+    // Sends the rows; `onStaged` then hears of each staged line in order, before the
+    // stopping line's error, if any, is thrown.
+    void stage(int chave, const std::function<void(const QString&)>& onStaged = {}) const {
+        session::GravarClausulasIn(chave, values_);
+        if (onStaged)
+            for (const QString& line : staged_)
+                onStaged(line);
+        if (stop_)
+            std::rethrow_exception(stop_);
+    }
+
+private:
+    std::vector<db::Value> values_;
+    QStringList staged_;
+    std::exception_ptr stop_;
+};
+
 void carregarFiltro(QPlainTextEdit* list, int chave, const QString& integerListCaption,
                     std::int16_t& flag, QString& texto) {
     session::LimparClausulaIn(chave);
     flag = 0;
     texto.clear();
-    const QStringList lines = linesOf(list);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (isBlank(line))
-            continue;
-        session::GravarClausulaIn(chave, stagedValue(line, integerListCaption, i + 1));
+    ListStaging(linesOf(list), integerListCaption).stage(chave, [&](const QString& line) {
         flag = 1;
         texto = isBlank(texto) ? line : texto + QStringLiteral(", ") + line;
-    }
+    });
     if (isBlank(texto))
         texto = QStringLiteral("<Todas>");
 }
@@ -329,10 +360,7 @@ void TF_RMapaRegistroPHV6::runPicker(QPlainTextEdit* list, int chave, bool asInt
                                      const std::function<void()>& exitHandler) {
     session::LimparClausulaIn(chave);
     const QString integerListCaption = asInteger ? list->accessibleName() : QString();
-    const QStringList lines = linesOf(list);
-    for (int i = 0; i < lines.size(); ++i)
-        if (!isBlank(lines[i]))
-            session::GravarClausulaIn(chave, stagedValue(lines[i], integerListCaption, i + 1));
+    ListStaging(linesOf(list), integerListCaption).stage(chave);
 
     auto& dialog = search::searchDialog();
     dialog.parametrosPesquisa.Sql = sql;

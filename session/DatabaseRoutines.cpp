@@ -40,6 +40,13 @@ const char* clausulaInColumn(db::VarType type) {
     }
 }
 
+// The staging insert for one value column, line by line as the routine has always sent it.
+void prepareStaging(db::Query& query, const char* column) {
+    query.addLine(QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , "));
+    query.addLine(QString::fromLatin1(column));
+    query.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+}
+
 std::map<std::int32_t, std::uint64_t>& revisions() {
     static std::map<std::int32_t, std::uint64_t> byKey;
     return byKey;
@@ -112,12 +119,37 @@ void GravarClausulaIn(std::int32_t chave, const db::Value& valor) {
         throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     ++revisions()[chave];
     db::Query query(sessionConnection());
-    query.addLine(QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , "));
-    query.addLine(QString::fromLatin1(column));
-    query.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    prepareStaging(query, column);
     query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
     query.paramByName(QStringLiteral("DADOS")).setValue(dados);
     query.execSql();
+}
+
+void GravarClausulasIn(std::int32_t chave, const std::vector<db::Value>& valores) {
+    const std::vector<db::Value> dados = valores; // private copies, as above
+    std::vector<const char*> columns;
+    columns.reserve(dados.size());
+    for (const db::Value& v : dados) {
+        columns.push_back(clausulaInColumn(v.type()));
+        if (!columns.back())
+            throw db::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+    if (dados.empty())
+        return;
+    ++revisions()[chave];
+    // Each run of values for one column is one statement's rows, in the list's order.
+    for (std::size_t start = 0; start < dados.size();) {
+        std::size_t end = start + 1;
+        while (end < dados.size() && columns[end] == columns[start])
+            ++end;
+        db::Query query(sessionConnection());
+        prepareStaging(query, columns[start]);
+        query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
+        query.execSqlArray(end - start, [&](std::size_t row) {
+            query.paramByName(QStringLiteral("DADOS")).setValue(dados[start + row]);
+        });
+        start = end;
+    }
 }
 
 } // namespace session

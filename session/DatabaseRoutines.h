@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace session {
 
@@ -24,6 +25,12 @@ void LimparClausulaIn(std::int32_t chave);
 // Stages one value under a key: numbers in NUMERO, date-times in DATA, text in CARACTER.
 // Any other kind raises "Tipo de dado inválido!" before a statement runs.
 void GravarClausulaIn(std::int32_t chave, const db::Value& valor);
+
+// Stages several values under a key, each as GravarClausulaIn stages it, in one array
+// execution (one round trip for a whole list; one per column where the kinds are mixed).
+// Every value's kind is checked before a statement runs; a row the server refuses ends the
+// call with its error, the rows before it staged. No values: nothing is sent.
+void GravarClausulasIn(std::int32_t chave, const std::vector<db::Value>& valores);
 
 // How many times a key's rows have been cleared or written through the two routines above.
 // Whoever remembers what a key holds compares it to know that the rows are still its own.

@@ -91,6 +91,36 @@ TEST_F(RoutinesTest, RefusedKindsWriteNothing) {
     EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4")), 0);
 }
 
+// A list staged at once: each value in its column as one by one, one statement per run of
+// one column, nothing at all when a value's kind is refused or the list is empty.
+TEST_F(RoutinesTest, AListIsStagedInOneStatementPerColumn) {
+    session::LimparClausulaIn(4);
+    auto sent = [&](const std::vector<db::Value>& values) {
+        const auto before = f.connection().statementsSent();
+        session::GravarClausulasIn(4, values);
+        return f.connection().statementsSent() - before;
+    };
+    EXPECT_EQ(sent({db::Value::fromInt32(1), db::Value::fromInt16(2), db::Value::fromDouble(2.5)}),
+              1u);
+    EXPECT_EQ(sent({db::Value::fromString(QStringLiteral("UE")), db::Value::fromInt32(3),
+                    db::Value::fromInt32(4), db::Value::fromString(QStringLiteral("CH"))}),
+              3u);
+    EXPECT_EQ(sent({}), 0u);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4 AND NUMERO IN (1, 2, 2.5, 3, 4) AND "
+                                          "CARACTER IS NULL")),
+                     5);
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4 AND CARACTER IN ('UE', 'CH') AND "
+                                          "NUMERO IS NULL")),
+                     2);
+    try {
+        sent({db::Value::fromInt32(9), db::Value::fromBoolean(true)});
+        ADD_FAILURE() << "a list with a refused kind was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
+    }
+    EXPECT_DOUBLE_EQ(count(QStringLiteral("CHAVE = 4")), 7);
+}
+
 TEST_F(RoutinesTest, ClearingAKeyLeavesTheOthers) {
     for (int key : {2, 3, 3, 4})
         session::GravarClausulaIn(key, db::Value::fromInt16(1));

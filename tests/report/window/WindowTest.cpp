@@ -289,6 +289,30 @@ TEST_F(Window, ViewAndPrintStageTheListsAndOpenTheMainDataSet) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// Each list reaches the server as one statement whatever its length: on a remote server
+// every statement is a round trip, and a day's lots may run to dozens of lines.
+TEST_F(Window, EachListIsStagedInOneStatement) {
+    show();
+    window->cxDateEditDataAbate->setDate(QDate(2026, 12, 15));
+    window->DBLookupComboBoxLinha->setKeyValue(70);
+    window->edtCamara->setPlainText(QStringLiteral("6\n\n7\n8"));
+    window->edtLote->setPlainText(QStringLiteral("3\n4\n \n5\n6"));
+    window->edtDestinos->setPlainText(QStringLiteral("UE\nCH\nHLT"));
+    QStringList inserts;
+    session.connection().onStatement = [&](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN")))
+            inserts << sql;
+    };
+    window->B_Visualiza->click();
+    session.connection().onStatement = nullptr;
+    ASSERT_EQ(outputCalls.size(), 1u);
+    EXPECT_EQ(staged(2, true), (QStringList{"6", "7", "8"}));
+    EXPECT_EQ(staged(4, true), (QStringList{"3", "4", "5", "6"}));
+    EXPECT_EQ(staged(3, false), (QStringList{"CH", "HLT", "UE"}));
+    EXPECT_EQ(window->listaCamaraFiltro, QStringLiteral("6, 7, 8"));
+    EXPECT_EQ(inserts.size(), 3) << inserts.join(QLatin1Char('\n')).toStdString();
+}
+
 // Without an output of its own, a window takes the registered default at its first view;
 // a window created before the registration still finds it.
 TEST_F(Window, WithoutAnOutputOfItsOwnTheWindowTakesTheRegisteredDefault) {
@@ -384,7 +408,8 @@ TEST_F(Window, ABadListLineStopsTheViewAndKeepsTheLists) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->edtLote->toPlainText(), QStringLiteral("3\nlote"));
     EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("UE"));
-    EXPECT_EQ(window->filtrarProcedencia, 0); // its list was never reached
+    EXPECT_EQ(window->filtrarProcedencia, 0);     // its list was never reached
+    EXPECT_EQ(staged(4, true), QStringList{"3"}); // the line before the bad one
 }
 
 TEST_F(Window, ADatabaseErrorEndsTheViewWithTheServersMessage) {
