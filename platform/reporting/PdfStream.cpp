@@ -187,6 +187,11 @@ void PdfStream::pagesFinished(int count) {
     }
 }
 
+bool PdfStream::failed() const {
+    const std::lock_guard lock(dealing_->mutex);
+    return dealing_->failed;
+}
+
 void PdfStream::finish() {
     Dealing& d = *dealing_;
     const int count = document_.pageCount();
@@ -270,6 +275,10 @@ const Document& generatePdf(Report& report, const QString& fileName, const Statu
                                                      status, fileName);
             // The page just made is still the generator's; the ones before it are packed.
             stream->pagesFinished(number - 1);
+            // A register whose pages cannot be written is not worth the queries of the rest
+            // of a big day: the generation stops, and finish() reports the write failure.
+            if (stream->failed())
+                report.cancel();
         });
     // A failed generation drops its pages before the failure gets here: the drawing ends first.
     const QMetaObject::Connection failed =

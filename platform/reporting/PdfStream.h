@@ -30,6 +30,9 @@ public:
 
     // Pages [0, count) will not change any more.
     void pagesFinished(int count);
+    // A part could not be written: the rest of the generation is of no use (finish() says
+    // why).
+    bool failed() const;
     // The generation has ended (complete or cancelled): draws what is left and writes the
     // PDF of every page into `out`, calling the status callback with "Gravando página n de
     // N". Throws rpt::Error when a part could not be written; `out` may then hold part of a

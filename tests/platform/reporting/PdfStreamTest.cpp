@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace rpt {
 namespace {
@@ -148,12 +150,14 @@ TEST_F(PdfStreamTest, AFailureKeepsTheOldRegisterAndSaysWhy) {
         SCOPED_TRACE(static_cast<int>(fault));
         test::SampleReport sample(3, {160, 90, 140, 60});
         int rows = 0;
-        if (fault == Fault::Generation) {
-            sample.readingRow->setBeforePrint([&rows](QObject*) {
-                if (++rows == 200)
-                    throw std::runtime_error("the database went away");
-            });
-        }
+        sample.readingRow->setBeforePrint([&rows, fault](QObject*) {
+            if (++rows == 200 && fault == Fault::Generation)
+                throw std::runtime_error("the database went away");
+            // Rows that take a while, as a big day's do: the drawing fails long before
+            // the generation could end on its own.
+            if (fault != Fault::Generation)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
         const QString pdf = tempPath(QStringLiteral("stream-fault.pdf"));
         writeFile(pdf, "yesterday's register");
         const QByteArray savedTmp = qgetenv("TMPDIR");
@@ -194,6 +198,8 @@ TEST_F(PdfStreamTest, AFailureKeepsTheOldRegisterAndSaysWhy) {
                 << message.toStdString();
             break;
         }
+        if (fault != Fault::Generation)
+            EXPECT_LT(rows, 450) << "the generation went on after the drawing had failed";
         EXPECT_EQ(readAll(pdf), QByteArray("yesterday's register"));
         QDir folder(QFileInfo(pdf).absolutePath());
         EXPECT_EQ(folder.entryList({QStringLiteral("stream-fault*")}, QDir::Files),
