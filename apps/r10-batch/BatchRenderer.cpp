@@ -1,6 +1,7 @@
 #include "apps/r10-batch/BatchRenderer.h"
 
 #include "export/SpreadsheetOutput.h"
+#include "platform/db/UserAction.h"
 #include "report/IntegerText.h"
 #include "report/PdfFileOutput.h"
 #include "report/TF_RMapaRegistroPHV6.h"
@@ -124,6 +125,11 @@ RenderResult render(const ReportChoices& choices, const ExportChoices& files,
     checkIntegers(choices.lots, "--lots");
     checkIntegers(choices.chambers, "--chambers");
 
+    // One register is one user action, as a click on the window's view button is: every
+    // statement goes over the session it started with (a register is never made of two
+    // sessions' rows), and what the action has read it does not read again (the legend's
+    // rows, which a remote server's driver cannot tell unchanged, once instead of per chamber).
+    const db::UserAction action;
     report::TF_RMapaRegistroPHV6 window;
     window.prepareShow(); // the defaults a showing sets: lines, today, "Todas", emission rule
     chooseLine(window, choices.line);

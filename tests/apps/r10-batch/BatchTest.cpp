@@ -1,6 +1,7 @@
 // The batch renderer end to end: choices in, PDF out, on the small plant of the window tests
 // (line 70, slaughter day 15/12/2026, lots 3 and 4, chamber code 6 with one opening).
 #include "apps/r10-batch/BatchRenderer.h"
+#include "platform/db/UserAction.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/FaultInjection.h"
 #include "tests/report/window/WindowFixture.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <set>
 
 namespace {
 
@@ -63,6 +65,22 @@ TEST_F(Batch, RendersTheChosenDayThroughTheWindow) {
     // No temporary file is left beside the register.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("R10.pdf")});
+}
+
+// A register is one user action, as a view from the window is: all of its statements go over
+// the session it started with, and the legend's rows are read once, not once per chamber.
+TEST_F(Batch, ARegisterIsOneUserAction) {
+    std::set<std::uint64_t> actions;
+    int statements = 0;
+    session.connection().onStatement = [&](const QString&) {
+        actions.insert(db::UserAction::current());
+        ++statements;
+    };
+    batch::renderToPdf(dayOfTheFixture(), out);
+    session.connection().onStatement = nullptr;
+    EXPECT_GT(statements, 5);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_NE(*actions.begin(), 0u);
 }
 
 TEST_F(Batch, ListsReachTheHeaderAndTheSelection) {
