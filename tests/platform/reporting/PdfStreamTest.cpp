@@ -198,8 +198,9 @@ TEST_F(PdfStreamTest, AFailureKeepsTheOldRegisterAndSaysWhy) {
                 << message.toStdString();
             break;
         }
-        if (fault != Fault::Generation)
+        if (fault != Fault::Generation) {
             EXPECT_LT(rows, 450) << "the generation went on after the drawing had failed";
+        }
         EXPECT_EQ(readAll(pdf), QByteArray("yesterday's register"));
         QDir folder(QFileInfo(pdf).absolutePath());
         EXPECT_EQ(folder.entryList({QStringLiteral("stream-fault*")}, QDir::Files),
