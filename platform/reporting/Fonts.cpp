@@ -1,5 +1,6 @@
 #include "platform/reporting/Fonts.h"
 
+#include "platform/reporting/DigitShaper.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Units.h"
 
@@ -72,6 +73,8 @@ struct TextMeasurer::Entry {
     Metrics metrics;
     double space = 0;
     QHash<QString, double> widths;
+    // Made with the first line of digits alone; null until then.
+    std::unique_ptr<DigitShaper> digits;
 };
 
 TextMeasurer::TextMeasurer(const std::vector<FontSpec>* fonts) : fonts_(fonts) {
@@ -100,6 +103,14 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
     if (text.isEmpty())
         return 0;
     Entry& e = entry(fontIndex);
+    // Ear tags and serial numbers are mostly measured once each: added up from their digits
+    // they need no layout and no room in the cache.
+    if (DigitShaper::isDigits(text)) {
+        if (!e.digits)
+            e.digits = std::make_unique<DigitShaper>(e.font);
+        if (e.digits->usable())
+            return e.digits->width(text);
+    }
     if (const auto it = e.widths.constFind(text); it != e.widths.cend())
         return *it;
     if (e.widths.size() > 100000)
