@@ -78,8 +78,7 @@ bool DigitShaper::learn() {
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             if (run.rawFont() != rawFont_ || glyphs.size() != 2 || glyphs[0] != glyphs_[a] ||
-                glyphs[1] != glyphs_[b] || positions[0] != QPointF(0, y_) ||
-                positions[1].y() != y_)
+                glyphs[1] != glyphs_[b] || positions[0] != QPointF(0, y_) || positions[1].y() != y_)
                 return false;
             const auto advance = fixed(positions[1].x());
             const auto width = fixed(metrics_.horizontalAdvance(text));

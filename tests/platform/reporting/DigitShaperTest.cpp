@@ -20,9 +20,9 @@ namespace {
 // Digit lines a register draws (ear tags, serial numbers), every pair of digits, runs of one
 // digit (where kerning of a digit with itself adds up) and random ones of every length.
 QStringList digitLines() {
-    QStringList lines = {QStringLiteral("0"),           QStringLiteral("1111111"),
-                         QStringLiteral("105123456789012"), QStringLiteral("0000"),
-                         QStringLiteral("7171717"),     QStringLiteral("9876543210")};
+    QStringList lines = {
+        QStringLiteral("0"),    QStringLiteral("1111111"), QStringLiteral("105123456789012"),
+        QStringLiteral("0000"), QStringLiteral("7171717"), QStringLiteral("9876543210")};
     for (int a = 0; a < 10; ++a)
         for (int b = 0; b < 10; ++b)
             lines << QString::number(a) + QString::number(b);
