@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
+#include <bit>
 #include <cmath>
 
 namespace rpt {
@@ -75,6 +76,9 @@ struct TextMeasurer::Entry {
     QHash<QString, double> widths;
     // Made with the first line of digits alone; null until then.
     std::unique_ptr<DigitShaper> digits;
+    // Texts broken into lines, by the width they were broken for.
+    QHash<quint64, QHash<QString, QStringList>> wrapped;
+    qsizetype wrappedCount = 0;
 };
 
 TextMeasurer::TextMeasurer(const std::vector<FontSpec>* fonts) : fonts_(fonts) {
@@ -121,6 +125,22 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
 }
 
 QStringList TextMeasurer::wrap(int fontIndex, const QString& text, double maxWidth) {
+    Entry& e = entry(fontIndex);
+    // A column breaks the same few texts (statuses, destinations) row after row.
+    QHash<QString, QStringList>& known = e.wrapped[std::bit_cast<quint64>(maxWidth)];
+    if (const auto it = known.constFind(text); it != known.cend())
+        return *it;
+    if (e.wrappedCount >= 20000) {
+        e.wrapped.clear();
+        e.wrappedCount = 0;
+    }
+    QStringList lines = breakLines(fontIndex, text, maxWidth);
+    e.wrapped[std::bit_cast<quint64>(maxWidth)].insert(text, lines);
+    ++e.wrappedCount;
+    return lines;
+}
+
+QStringList TextMeasurer::breakLines(int fontIndex, const QString& text, double maxWidth) {
     Entry& e = entry(fontIndex);
     QStringList lines;
     QString source = text;

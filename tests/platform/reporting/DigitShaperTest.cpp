@@ -174,5 +174,36 @@ TEST(DigitShaper, RendererDrawsDigitLinesAsDrawText) {
     }
 }
 
+// The measurer keeps what it broke and measured: asked again, for the same or another box,
+// digits or words, it answers as a measurer asked for the first time does.
+TEST(TextMeasurer, RepeatedQuestionsGetTheFirstAnswers) {
+    const std::vector<FontSpec> fonts = {FontSpec{QStringLiteral("Arial"), 7}};
+    const QFontMetricsF metrics(referenceFont(fonts[0]));
+    const QString status = QStringLiteral("CONDENAÇÃO TOTAL PELO SIF - DESTINO GRAXARIA");
+    const QString broken = QStringLiteral("a  b\nc");
+    const double narrow = metrics.horizontalAdvance(QStringLiteral("CONDENAÇÃO TOTAL"));
+    QStringList inNarrow, inWide, brokenLines;
+    {
+        TextMeasurer first(&fonts);
+        inNarrow = first.wrap(0, status, narrow);
+        TextMeasurer second(&fonts);
+        inWide = second.wrap(0, status, 10000);
+        TextMeasurer third(&fonts);
+        brokenLines = third.wrap(0, broken, 10000);
+    }
+    EXPECT_GE(inNarrow.size(), 3);
+    EXPECT_EQ(inWide, QStringList{status});
+    EXPECT_EQ(brokenLines, (QStringList{QStringLiteral("a b"), QStringLiteral("c")}));
+    TextMeasurer measurer(&fonts);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(measurer.wrap(0, status, narrow), inNarrow);
+        EXPECT_EQ(measurer.wrap(0, status, 10000), inWide);
+        EXPECT_EQ(measurer.wrap(0, broken, 10000), brokenLines);
+        for (const QString& text : {QStringLiteral("105123456789012"), status})
+            EXPECT_EQ(measurer.width(0, text), metrics.horizontalAdvance(text));
+    }
+}
+
 } // namespace
 } // namespace rpt
