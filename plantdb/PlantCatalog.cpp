@@ -4,6 +4,7 @@
 #include "plantdb/ServerFunctions.h"
 #include "plantdb/Sqlite.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace plantdb {
@@ -41,6 +42,24 @@ void PlantCatalog::load(sqlite3* db, const QString& schema) {
             table.types.insert(column, parseDeclaredType(columnText(info.get(), 1)));
         }
         check(db, rc);
+        auto indexes = prepare(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2)"));
+        bindValue(indexes.get(), 1, db::Value::fromString(sqlName));
+        bindValue(indexes.get(), 2, db::Value::fromString(schema));
+        QStringList indexNames;
+        while ((rc = sqlite3_step(indexes.get())) == SQLITE_ROW)
+            indexNames << columnText(indexes.get(), 0);
+        check(db, rc);
+        for (const QString& index : indexNames) {
+            auto columns = prepare(
+                db, QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
+            bindValue(columns.get(), 1, db::Value::fromString(index));
+            bindValue(columns.get(), 2, db::Value::fromString(schema));
+            QStringList indexColumns;
+            while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
+                indexColumns << columnText(columns.get(), 0).toUpper();
+            check(db, rc);
+            table.indexes << indexColumns;
+        }
         tables_.insert(qualified, std::move(table));
     }
 }
@@ -60,6 +79,21 @@ std::optional<dialect::ColumnType> PlantCatalog::columnType(const QString& table
     if (it == tables_.constEnd())
         return std::nullopt;
     return it->types.value(column.toUpper());
+}
+
+bool PlantCatalog::hasIndexOn(const QString& table, const QStringList& leadingColumns) const {
+    const auto it = tables_.constFind(table.toUpper());
+    if (it == tables_.constEnd() || leadingColumns.isEmpty())
+        return false;
+    for (const QStringList& index : it->indexes) {
+        if (index.size() < leadingColumns.size())
+            continue;
+        const QStringList leading = index.mid(0, leadingColumns.size());
+        if (std::all_of(leadingColumns.begin(), leadingColumns.end(),
+                        [&](const QString& c) { return leading.contains(c.toUpper()); }))
+            return true;
+    }
+    return false;
 }
 
 std::optional<dialect::ColumnType> PlantCatalog::function(const QString& qualifiedName) const {

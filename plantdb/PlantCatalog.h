@@ -3,6 +3,7 @@
 #include "plantdb/dialect/Translator.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +23,13 @@ public:
     std::optional<dialect::ColumnType> columnType(const QString& table,
                                                   const QString& column) const override;
     std::optional<dialect::ColumnType> function(const QString& qualifiedName) const override;
+    bool hasIndexOn(const QString& table, const QStringList& leadingColumns) const override;
 
 private:
     struct Table {
         QStringList columns;
         QHash<QString, std::optional<dialect::ColumnType>> types;
+        QList<QStringList> indexes; // each index's columns, upper case, in order
     };
     void load(sqlite3* db, const QString& schema);
 

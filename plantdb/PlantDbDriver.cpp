@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <sqlite3.h>
+#include <vector>
 
 namespace plantdb {
 
@@ -202,9 +203,10 @@ public:
                 checkRole(db_.get(), session_.state.user, t.roleName, t.rolePassword);
             return;
         }
-        sqlite3_stmt* stmt = prepared(t.sql);
+        const Prepared& statement = preparedWithNames(t.sql);
+        sqlite3_stmt* stmt = statement.stmt.get();
         StmtReset reset(stmt);
-        bind(stmt, params);
+        bind(statement, params);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -224,7 +226,8 @@ public:
             db::DriverConnection::executeArray(sql, rows, onRowError);
             return;
         }
-        sqlite3_stmt* stmt = prepared(t.sql);
+        const Prepared& statement = preparedWithNames(t.sql);
+        sqlite3_stmt* stmt = statement.stmt.get();
         // The rows share one savepoint instead of a transaction each. It is released
         // however the call ends, so rows applied before a refused one stay applied, as
         // they would row by row (a refused row undoes only itself).
@@ -232,7 +235,7 @@ public:
         for (std::size_t i = 0; i < rows.size(); ++i) {
             try {
                 StmtReset reset(stmt);
-                bind(stmt, rows[i]);
+                bind(statement, rows[i]);
                 int rc;
                 while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 }
@@ -253,9 +256,10 @@ public:
         if (t.kind != dialect::StatementKind::Query)
             throw db::Error(QStringLiteral("ORA-24374: define not done before fetch or execute "
                                            "and fetch (the statement returns no rows)"));
-        sqlite3_stmt* stmt = prepared(t.sql);
+        const Prepared& statement = preparedWithNames(t.sql);
+        sqlite3_stmt* stmt = statement.stmt.get();
         StmtReset reset(stmt);
-        bind(stmt, params);
+        bind(statement, params);
 
         const int count = sqlite3_column_count(stmt);
         std::vector<std::vector<Cell>> cells;
@@ -397,10 +401,18 @@ private:
         bool open_;
     };
 
-    sqlite3_stmt* prepared(const QString& sql) {
+    // A prepared statement with the names of its parameters as the module's parameters
+    // carry them (without the ':' of the text), read once: an array execution binds every
+    // row by name.
+    struct Prepared {
+        StmtHandle stmt;
+        std::vector<QString> paramNames;
+    };
+
+    Prepared& preparedWithNames(const QString& sql) {
         auto it = cache_.find(sql);
         if (it != cache_.end())
-            return it->second.get();
+            return it->second;
         // A long session with ever new texts (the search dialog's filters) must not hoard
         // statements; the module's own texts are few and come back at once.
         if (cache_.size() >= kCacheLimit)
@@ -415,26 +427,36 @@ private:
             fail(rc);
         if (!stmt)
             throw db::Error(QStringLiteral("ORA-00900: invalid SQL statement"));
-        return cache_.emplace(sql, std::move(stmt)).first->second.get();
-    }
-
-    void bind(sqlite3_stmt* stmt, const db::BoundParams& params) {
-        const int count = sqlite3_bind_parameter_count(stmt);
+        Prepared entry;
+        const int count = sqlite3_bind_parameter_count(stmt.get());
+        entry.paramNames.reserve(static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i) {
-            const char* raw = sqlite3_bind_parameter_name(stmt, i);
+            const char* raw = sqlite3_bind_parameter_name(stmt.get(), i);
             QString name = raw ? QString::fromUtf8(raw) : QString();
             if (!name.isEmpty() && (name[0] == QLatin1Char(':') || name[0] == QLatin1Char('@') ||
                                     name[0] == QLatin1Char('$')))
                 name.remove(0, 1);
+            entry.paramNames.push_back(std::move(name));
+        }
+        entry.stmt = std::move(stmt);
+        return cache_.emplace(sql, std::move(entry)).first->second;
+    }
+
+    // Binds each parameter of the statement to the first of params with its name (in any
+    // case).
+    static void bind(const Prepared& prepared, const db::BoundParams& params) {
+        sqlite3_stmt* stmt = prepared.stmt.get();
+        const std::vector<QString>& names = prepared.paramNames;
+        for (std::size_t i = 0; i < names.size(); ++i) {
             const db::BoundParam* found = nullptr;
             for (const auto& p : params)
-                if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+                if (p.name.compare(names[i], Qt::CaseInsensitive) == 0) {
                     found = &p;
                     break;
                 }
             if (!found)
                 throw db::Error(QStringLiteral("ORA-01008: not all variables bound"));
-            bindValue(stmt, i, found->value);
+            bindValue(stmt, static_cast<int>(i + 1), found->value);
         }
     }
 
@@ -454,7 +476,7 @@ private:
     std::unique_ptr<ServerFunctions> functions_;
     std::unique_ptr<PlantCatalog> catalog_;
     std::unique_ptr<dialect::Translator> translator_;
-    std::map<QString, StmtHandle> cache_;
+    std::map<QString, Prepared> cache_;
     StmtHandle dataVersionStmt_;
     std::function<void()> whileRunning_;
     static constexpr int kStepsBetweenCalls = 4000;

@@ -285,13 +285,16 @@ const std::vector<TableDef>& serverTables() {
 }
 
 const TableDef& clausulaInTable() {
-    static const TableDef table{QStringLiteral("ZERIM.CLAUSULA_IN"),
-                                {{QStringLiteral("CHAVE"), number(9)},
-                                 {QStringLiteral("NUMERO"), QStringLiteral("NUMBER")},
-                                 {QStringLiteral("DATA"), kDate},
-                                 {QStringLiteral("CARACTER"), text(4000)}},
-                                {},
-                                {{QStringLiteral("CHAVE")}}};
+    static const TableDef table{
+        QStringLiteral("ZERIM.CLAUSULA_IN"),
+        {{QStringLiteral("CHAVE"), number(9)},
+         {QStringLiteral("NUMERO"), QStringLiteral("NUMBER")},
+         {QStringLiteral("DATA"), kDate},
+         {QStringLiteral("CARACTER"), text(4000)}},
+        {},
+        // Lists are read by key, a value looked up in a key's list
+        // (the index alone answers both), and cleared by key.
+        {{QStringLiteral("CHAVE"), QStringLiteral("CARACTER"), QStringLiteral("NUMERO")}}};
     return table;
 }
 

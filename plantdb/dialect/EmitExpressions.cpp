@@ -61,9 +61,12 @@ Typed Emitter::expr(const Expr& e, const Ctx& ctx) {
     case Expr::Kind::Call:
         return call(e, ctx);
     case Expr::Kind::Unary: {
-        if (e.text == QLatin1String("NOT"))
-            return predicate(QStringLiteral("(NOT ") + condition(*e.args[0], ctx).sql +
+        if (e.text == QLatin1String("NOT")) {
+            Ctx under = ctx;
+            under.negated = true;
+            return predicate(QStringLiteral("(NOT ") + condition(*e.args[0], under).sql +
                              QLatin1Char(')'));
+        }
         Typed a = value(*e.args[0], ctx);
         toNumber(a);
         return typed(QStringLiteral("(") + e.text + a.sql + QLatin1Char(')'), Ty::Number);
@@ -290,8 +293,92 @@ Typed Emitter::binary(const Expr& e, const Ctx& ctx) {
                  Ty::Number);
 }
 
+// "x IN (SELECT c FROM t WHERE k = n)" where a NULL and a FALSE outcome filter alike (not
+// under a NOT), over a table with an index on k and c, is asked as
+// "(n, x) IN (SELECT k, c FROM t)": SQLite then looks x up in that index instead of first
+// gathering every c of the list into a temporary index, which for the legend's list of
+// every staged half carcass costs more than the rest of the statement, once per chamber.
+// The two give the same TRUE rows; they differ only where a row of t has a null k, which
+// makes the second NULL where the first is FALSE.
+std::optional<Typed> Emitter::indexedInQuery(const Expr& e, const Ctx& ctx, Typed& lhs) {
+    const Query& q = *e.query;
+    if (e.negated || ctx.negated || q.cores.size() != 1 || !q.orderBy.empty())
+        return std::nullopt;
+    const SelectCore& c = q.cores.front();
+    if (c.distinct || !c.groupBy.empty() || c.having || c.from.size() != 1 || c.items.size() != 1 ||
+        !c.where)
+        return std::nullopt;
+    const TableRef& table = c.from.front();
+    const SelectItem& item = c.items.front();
+    const Expr& where = *c.where;
+    if (table.subquery || table.name.size() > 2 || item.star || !item.expr ||
+        item.expr->kind != Expr::Kind::Column || where.kind != Expr::Kind::Binary ||
+        where.text != QLatin1String("="))
+        return std::nullopt;
+    const Expr* key = where.args[0].get();
+    const Expr* literal = where.args[1].get();
+    if (key->kind == Expr::Kind::Number)
+        std::swap(key, literal);
+    if (key->kind != Expr::Kind::Column || literal->kind != Expr::Kind::Number || key->outerJoin ||
+        item.expr->outerJoin)
+        return std::nullopt;
+    const QString qualified = table.name.join(QLatin1Char('.'));
+    if (!cat_.hasTable(qualified))
+        return std::nullopt;
+    const QStringList columns = cat_.columns(qualified);
+    const QString name = table.alias.isEmpty() ? table.name.last() : table.alias;
+    // The table's own column, named alone or through the table.
+    const auto own = [&](const Expr& column) -> QString {
+        const QStringList& parts = column.parts;
+        if (parts.size() == 1 && columns.contains(parts[0]))
+            return parts[0];
+        if (parts.size() == 2 && parts[0] == name && columns.contains(parts[1]))
+            return parts[1];
+        return {};
+    };
+    const QString keyName = own(*key);
+    const QString valueName = own(*item.expr);
+    if (keyName.isEmpty() || valueName.isEmpty() || keyName == valueName)
+        return std::nullopt;
+    const auto keyType = cat_.columnType(qualified, keyName);
+    const auto valueType = cat_.columnType(qualified, valueName);
+    if (!keyType || keyType->kind != ColumnType::Kind::Number || !valueType ||
+        valueType->kind == ColumnType::Kind::Blob ||
+        !cat_.hasIndexOn(qualified, {keyName, valueName}))
+        return std::nullopt;
+    // The list's column is compared as it is stored: only the value asked about converts.
+    const Ty valueTy = tyOf(valueType->kind);
+    const Ty target = dominant({lhs.ty, valueTy});
+    if (lhs.ty == Ty::Blob || (target != Ty::Unknown && target != valueTy))
+        return std::nullopt;
+    if (target != Ty::Unknown && lhs.ty != Ty::Null)
+        convertTo(lhs, target);
+
+    const auto columnRef = [](const Expr& column) {
+        auto copy = std::make_unique<Expr>();
+        copy->kind = Expr::Kind::Column;
+        copy->parts = column.parts;
+        copy->partQuoted = column.partQuoted;
+        copy->pos = column.pos;
+        return copy;
+    };
+    Query pairs;
+    SelectCore& pairsCore = pairs.cores.emplace_back();
+    TableRef& from = pairsCore.from.emplace_back();
+    from.name = table.name;
+    from.alias = table.alias;
+    from.pos = table.pos;
+    pairsCore.items.emplace_back().expr = columnRef(*key);
+    pairsCore.items.emplace_back().expr = columnRef(*item.expr);
+    const QueryOut out = query(pairs, ctx.scope, nullptr);
+    return predicate(QStringLiteral("((") + normalizeNumber(literal->text) + QStringLiteral(", ") +
+                     lhs.sql + QStringLiteral(") IN (") + out.sql + QStringLiteral("))"));
+}
+
 Typed Emitter::inQuery(const Expr& e, const Ctx& ctx) {
     Typed lhs = value(*e.args[0], ctx);
+    if (std::optional<Typed> indexed = indexedInQuery(e, ctx, lhs))
+        return *indexed;
     QueryOut q = query(*e.query, ctx.scope, nullptr);
     if (q.cols.size() > 1)
         oraError(QStringLiteral("ORA-00913: too many values"));

@@ -71,6 +71,8 @@ struct Ctx {
     bool aggregates = false;
     bool window = false;
     bool outerMarks = false;
+    // Under a NOT: a condition's NULL and FALSE outcomes no longer filter alike.
+    bool negated = false;
 };
 
 using Coercion = std::function<void(Typed&)>;
@@ -243,6 +245,7 @@ private:
     Typed binary(const Expr& e, const Ctx& ctx);
     Typed caseExpr(const Expr& e, const Ctx& ctx);
     Typed inQuery(const Expr& e, const Ctx& ctx);
+    std::optional<Typed> indexedInQuery(const Expr& e, const Ctx& ctx, Typed& lhs);
     std::vector<Typed> values(const Expr& e, const Ctx& ctx);
     void coerceForColumn(Typed& t, const ColumnType& type, const QString& label);
 

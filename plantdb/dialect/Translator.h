@@ -38,6 +38,13 @@ public:
                                                  const QString& column) const = 0;
     // A server function or procedure by qualified name, with its result type.
     virtual std::optional<ColumnType> function(const QString& qualifiedName) const = 0;
+    // Whether the table has an index whose leading columns are these (in any order), so a
+    // look-up of all of them needs no scan.
+    virtual bool hasIndexOn(const QString& table, const QStringList& leadingColumns) const {
+        (void)table;
+        (void)leadingColumns;
+        return false;
+    }
 };
 
 // The SQLite names for server objects: dots become double underscores, all upper case.

@@ -2,7 +2,9 @@
 
 #include "platform/text/Decimal.h"
 
+#include <QHash>
 #include <QMetaType>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -238,9 +240,57 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     return fs;
 }
 
+namespace {
+
+QString formatFloatUncached(const QString& format, double value, const FormatSettings& settings);
+
+// A report formats the same few values (readings to two decimals) thousands of times, and
+// the exact decimal expansion behind each costs more than the rest of a cell's layout.
+// What a format made of a value is kept per thread, by format and separators, the only
+// settings a number format reads.
+class FormattedNumbers {
+public:
+    QString text(const QString& format, double value, const FormatSettings& settings) {
+        QString key = format;
+        key += QChar(0);
+        key += settings.decimalSeparator;
+        key += settings.thousandSeparator;
+        if (key != lastKey_) {
+            if (formats_.size() > kMaxFormats)
+                formats_.clear();
+            last_ = &formats_[key];
+            lastKey_ = std::move(key);
+        }
+        const quint64 bits = std::bit_cast<quint64>(value);
+        if (const auto it = last_->constFind(bits); it != last_->cend())
+            return *it;
+        if (last_->size() >= kMaxValues)
+            last_->clear();
+        QString text = formatFloatUncached(format, value, settings);
+        last_->insert(bits, text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMaxFormats = 64;
+    static constexpr qsizetype kMaxValues = 4096;
+    QHash<QString, QHash<quint64, QString>> formats_;
+    QString lastKey_;
+    QHash<quint64, QString>* last_ = nullptr;
+};
+
+} // namespace
+
 QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
     if (format.isEmpty())
         return floatToStr(value, settings);
+    thread_local FormattedNumbers formatted;
+    return formatted.text(format, value, settings);
+}
+
+namespace {
+
+QString formatFloatUncached(const QString& format, double value, const FormatSettings& settings) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -262,6 +312,8 @@ QString formatFloat(const QString& format, double value, const FormatSettings& s
         text.prepend(QLatin1Char('-'));
     return text;
 }
+
+} // namespace
 
 QString formatDateTime(const QString& format, const QDateTime& value,
                        const FormatSettings& settings) {

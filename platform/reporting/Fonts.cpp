@@ -1,11 +1,13 @@
 #include "platform/reporting/Fonts.h"
 
+#include "platform/reporting/DigitShaper.h"
 #include "platform/reporting/Error.h"
 #include "platform/reporting/Units.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
+#include <bit>
 #include <cmath>
 
 namespace rpt {
@@ -72,6 +74,11 @@ struct TextMeasurer::Entry {
     Metrics metrics;
     double space = 0;
     QHash<QString, double> widths;
+    // Made with the first line of digits alone; null until then.
+    std::unique_ptr<DigitShaper> digits;
+    // Texts broken into lines, by the width they were broken for.
+    QHash<quint64, QHash<QString, QStringList>> wrapped;
+    qsizetype wrappedCount = 0;
 };
 
 TextMeasurer::TextMeasurer(const std::vector<FontSpec>* fonts) : fonts_(fonts) {
@@ -100,6 +107,14 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
     if (text.isEmpty())
         return 0;
     Entry& e = entry(fontIndex);
+    // Ear tags and serial numbers are mostly measured once each: added up from their digits
+    // they need no layout and no room in the cache.
+    if (DigitShaper::isDigits(text)) {
+        if (!e.digits)
+            e.digits = std::make_unique<DigitShaper>(e.font);
+        if (e.digits->usable())
+            return e.digits->width(text);
+    }
     if (const auto it = e.widths.constFind(text); it != e.widths.cend())
         return *it;
     if (e.widths.size() > 100000)
@@ -110,6 +125,22 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
 }
 
 QStringList TextMeasurer::wrap(int fontIndex, const QString& text, double maxWidth) {
+    Entry& e = entry(fontIndex);
+    // A column breaks the same few texts (statuses, destinations) row after row.
+    QHash<QString, QStringList>& known = e.wrapped[std::bit_cast<quint64>(maxWidth)];
+    if (const auto it = known.constFind(text); it != known.cend())
+        return *it;
+    if (e.wrappedCount >= 20000) {
+        e.wrapped.clear();
+        e.wrappedCount = 0;
+    }
+    QStringList lines = breakLines(fontIndex, text, maxWidth);
+    e.wrapped[std::bit_cast<quint64>(maxWidth)].insert(text, lines);
+    ++e.wrappedCount;
+    return lines;
+}
+
+QStringList TextMeasurer::breakLines(int fontIndex, const QString& text, double maxWidth) {
     Entry& e = entry(fontIndex);
     QStringList lines;
     QString source = text;

@@ -59,6 +59,7 @@ public:
 private:
     struct Entry;
     Entry& entry(int fontIndex);
+    QStringList breakLines(int fontIndex, const QString& text, double maxWidth);
 
     const std::vector<FontSpec>* fonts_;
     std::vector<std::unique_ptr<Entry>> entries_;

@@ -27,6 +27,19 @@ const QFont& PageRenderer::font(int index) {
 }
 
 void PageRenderer::drawLine(QPainter& painter, int fontIndex, QPointF origin, const QString& text) {
+    // Lines of digits are mostly drawn once or twice each (ear tags, serial numbers), too
+    // few times to be kept: placed from their digits they cost no layout.
+    if (DigitShaper::isDigits(text)) {
+        if (static_cast<int>(digitShapers_.size()) <= fontIndex)
+            digitShapers_.resize(fontIndex + 1);
+        auto& digits = digitShapers_[fontIndex];
+        if (!digits)
+            digits = std::make_unique<DigitShaper>(font(fontIndex));
+        if (digits->usable()) {
+            drawShaped(painter, origin, digits->shape(text));
+            return;
+        }
+    }
     if (const ShapedLine* shaped = shapes_.find(fontIndex, font(fontIndex), text))
         drawShaped(painter, origin, *shaped);
     else

@@ -16,7 +16,9 @@ constexpr int kKeepFrom = 3;
 // Counted as never kept: the font or the text does not suit drawing from glyphs.
 constexpr int kNever = -1;
 
-ShapedLine shape(const QFont& font, const QString& text) {
+} // namespace
+
+ShapedLine shapeLine(const QFont& font, const QString& text) {
     QTextLayout layout(text, font);
     layout.setTextOption(QTextOption(Qt::AlignLeft | Qt::AlignAbsolute));
     layout.beginLayout();
@@ -40,8 +42,6 @@ ShapedLine shape(const QFont& font, const QString& text) {
     }
     return shaped;
 }
-
-} // namespace
 
 bool ShapedTextCache::suitsFont(const QFont& font) {
     return !font.underline() && !font.overline() && !font.strikeOut();
@@ -97,7 +97,7 @@ const ShapedLine* ShapedTextCache::find(int fontIndex, const QFont& font, const 
     if (it->seen == kNever)
         return nullptr;
     if (it->seen < kKeepFrom && ++it->seen == kKeepFrom)
-        it->line = shape(font, text);
+        it->line = shapeLine(font, text);
     return it->seen == kKeepFrom ? &it->line : nullptr;
 }
 

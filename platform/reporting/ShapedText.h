@@ -51,6 +51,10 @@ private:
     std::vector<QHash<QString, Entry>> fonts_;
 };
 
+// One line shaped by a text layout, its glyph positions measured from the left end of its
+// baseline: what a ShapedTextCache keeps.
+ShapedLine shapeLine(const QFont& font, const QString& text);
+
 // Draws a shaped line with the left end of its baseline at `origin`, glyph for glyph where
 // QPainter::drawText(origin, text) puts them.
 void drawShaped(QPainter& painter, QPointF origin, const ShapedLine& line);

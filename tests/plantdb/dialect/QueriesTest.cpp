@@ -228,6 +228,68 @@ TEST_F(Queries, DateColumnsCompareWithDayMonthYearText) {
                  db::Error);
 }
 
+// A staged list looked up in an index (the driver's CLAUSULA_IN has one on its key and
+// text) is asked differently from one gathered first; in every place a condition can
+// stand, under NOT too, and with rows whose key or text is null, the rows are the same.
+TEST(StagedLists, LookedUpInAnIndexTheyKeepTheirRows) {
+    TestDatabase plain;
+    TestDatabase indexed(true);
+    // The staging table is made with the database; its index is added as the driver has it.
+    indexed.catalog().addIndex(str("ZERIM.CLAUSULA_IN"),
+                               {str("CHAVE"), str("CARACTER"), str("NUMERO")});
+    indexed.exec(str("CREATE INDEX temp.ZERIM__CLAUSULA_IN_I1 ON ZERIM__CLAUSULA_IN "
+                     "(CHAVE, CARACTER, NUMERO)"));
+    for (TestDatabase* db : {&plain, &indexed}) {
+        db->catalog().addTable(str("T.ITEM"), {{str("GRUPO"), str("VARCHAR2(10)")},
+                                               {str("LOTE"), str("NUMBER(4,0)")}});
+        db->createTables();
+        db->sessionSetUp();
+        db->exec(str("INSERT INTO T__ITEM VALUES ('a', 1), ('b', 2), ('c', 3), (NULL, 4)"));
+        const QString ins =
+            str("INSERT INTO ZERIM.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:C, :N, :T)");
+        db->query(ins, {{str("C"), 5}, {str("N"), 1}, {str("T"), str("a")}});
+        db->query(ins, {{str("C"), 5}, {str("N"), 1}, {str("T"), str("a")}});
+        db->query(ins, {{str("C"), 6}, {str("N"), 1}, {str("T"), str("b")}});
+        db->query(ins, {{str("C"), 7}, {str("N"), 1}, {str("T"), QVariant()}});
+        db->query(ins, {{str("C"), QVariant()}, {str("N"), 1}, {str("T"), str("c")}});
+    }
+    const char* in5 = "GRUPO IN (SELECT CARACTER FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 5)";
+    const char* in7 = "GRUPO IN (SELECT C.CARACTER FROM ZERIM.CLAUSULA_IN C WHERE 7 = C.CHAVE)";
+    const char* in9 = "GRUPO IN (SELECT CARACTER FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9)";
+    const QStringList conditions = {
+        str(in5),
+        str(in7),
+        str(in9),
+        str("%1 OR LOTE = 3").arg(str(in5)),
+        str("LOTE > 0 AND (%1 OR %2)").arg(str(in5), str(in7)),
+        str("NOT (%1)").arg(str(in5)),
+        str("NOT (%1)").arg(str(in7)),
+        str("NOT (%1)").arg(str(in9)),
+        str("NOT (LOTE = 1 OR %1)").arg(str(in7)),
+        str("GRUPO NOT IN (SELECT CARACTER FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 7)"),
+        str("GRUPO NOT IN (SELECT CARACTER FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 5)"),
+        str("(CASE WHEN %1 THEN 1 ELSE 0 END) = 0").arg(str(in7)),
+    };
+    for (const QString& condition : conditions) {
+        SCOPED_TRACE(condition.toStdString());
+        const QString sql = str("SELECT LOTE FROM T.ITEM WHERE %1 ORDER BY LOTE").arg(condition);
+        EXPECT_EQ(indexed.query(sql), plain.query(sql));
+    }
+    const QString listed = str("SELECT LOTE, CASE WHEN %1 THEN 1 ELSE 0 END FROM T.ITEM "
+                               "ORDER BY LOTE")
+                               .arg(str(in7));
+    EXPECT_EQ(indexed.query(listed), plain.query(listed));
+    EXPECT_EQ(indexed.query(str("SELECT LOTE FROM T.ITEM WHERE %1").arg(str(in5))),
+              (std::vector<Row>{{1}}));
+
+    // Where the list is looked up, SQLite uses the index for it.
+    const Translation& t =
+        indexed.translator().translate(str("SELECT LOTE FROM T.ITEM WHERE %1").arg(str(in5)));
+    const QStringList plan = indexed.planOf(t.sql);
+    EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(str("FOR IN-OPERATOR")))
+        << plan.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Queries, NumbersCompareWithStagedTextAndNumbersLikeTheServer) {
     db.sessionSetUp();
     const QString ins =

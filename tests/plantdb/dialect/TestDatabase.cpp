@@ -19,6 +19,22 @@ void TestCatalog::addFunction(const QString& name, ColumnType::Kind kind) {
     functions_[name] = t;
 }
 
+void TestCatalog::addIndex(const QString& table, const QStringList& columns) {
+    indexes_.emplace(table, columns);
+}
+
+bool TestCatalog::hasIndexOn(const QString& table, const QStringList& leadingColumns) const {
+    const auto [begin, end] = indexes_.equal_range(table);
+    for (auto it = begin; it != end; ++it) {
+        const QStringList leading = it->second.mid(0, leadingColumns.size());
+        if (leading.size() == leadingColumns.size() &&
+            std::all_of(leadingColumns.begin(), leadingColumns.end(),
+                        [&](const QString& c) { return leading.contains(c); }))
+            return true;
+    }
+    return false;
+}
+
 bool TestCatalog::hasTable(const QString& table) const {
     return tables_.count(table) > 0;
 }
@@ -316,6 +332,13 @@ void TestDatabase::createTables() {
         exec(QStringLiteral("CREATE %1TABLE \"%2\" (%3)")
                  .arg(temp ? QStringLiteral("TEMP ") : QString(), sqliteName(name),
                       defs.join(QStringLiteral(", "))));
+        const auto [begin, end] = catalog_.indexes().equal_range(name);
+        int n = 0;
+        for (auto it = begin; it != end; ++it)
+            exec(QStringLiteral("CREATE INDEX %1\"%2_I%3\" ON \"%2\" (%4)")
+                     .arg(temp ? QStringLiteral("temp.") : QString(), sqliteName(name))
+                     .arg(++n)
+                     .arg(it->second.join(QLatin1Char(','))));
         created_.push_back(name);
     }
 }
@@ -327,6 +350,18 @@ void TestDatabase::exec(const QString& sqliteSql) {
         sqlite3_free(err);
         throw db::Error(msg + QStringLiteral(" in ") + sqliteSql);
     }
+}
+
+QStringList TestDatabase::planOf(const QString& sqliteSql) {
+    const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + sqliteSql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw db::Error(QString::fromUtf8(sqlite3_errmsg(db_)));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    QStringList plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    return plan;
 }
 
 std::vector<Row> TestDatabase::query(const QString& oracleSql, const QVariantMap& params) {

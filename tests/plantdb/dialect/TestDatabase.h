@@ -23,21 +23,26 @@ public:
     // columns: name and the server's declared type ("NUMBER(9,0)", "VARCHAR2(60)", "DATE").
     void addTable(const QString& name, const std::vector<std::pair<QString, QString>>& columns);
     void addFunction(const QString& name, ColumnType::Kind kind);
+    // An index over these columns, made with the table (createTables).
+    void addIndex(const QString& table, const QStringList& columns);
 
     bool hasTable(const QString& table) const override;
     QStringList columns(const QString& table) const override;
     std::optional<ColumnType> columnType(const QString& table,
                                          const QString& column) const override;
     std::optional<ColumnType> function(const QString& qualifiedName) const override;
+    bool hasIndexOn(const QString& table, const QStringList& leadingColumns) const override;
 
     static ColumnType parseType(const QString& declared);
     const std::map<QString, std::vector<std::pair<QString, QString>>>& tables() const {
         return tables_;
     }
+    const std::multimap<QString, QStringList>& indexes() const { return indexes_; }
 
 private:
     std::map<QString, std::vector<std::pair<QString, QString>>> tables_;
     std::map<QString, ColumnType> functions_;
+    std::multimap<QString, QStringList> indexes_;
 };
 
 using Row = QVariantList;
@@ -61,6 +66,8 @@ public:
     void createTables();
     // Runs SQLite text as it is (fixtures).
     void exec(const QString& sqliteSql);
+    // SQLite's plan for its text, one line per step.
+    QStringList planOf(const QString& sqliteSql);
     // Translates and runs; parameters by name (upper or lower case), QString() and "" bound
     // as NULL, QDateTime/QDate as 'YYYY-MM-DD HH:MM:SS'. Throws db::Error with SQLite's
     // message when SQLite fails.

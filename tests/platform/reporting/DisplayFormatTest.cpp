@@ -57,6 +57,40 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"0.00 'kg'", 5.0, "5,00 kg"}, FloatCase{"0.00", 1e15, "1000000000000000,00"},
         FloatCase{"", 1234.5, "1234,5"}, FloatCase{"", 0.1, "0,1"}));
 
+// A report formats the same values over and over, in more than one format and, in one
+// process, under more than one set of separators: what was formatted before under other
+// settings or another format never stands in.
+TEST(FormatFloat, RepeatedValuesFollowTheirFormatAndSeparators) {
+    FormatSettings english;
+    const FormatSettings pt = brazilian();
+    const QString twoDecimals = QStringLiteral("#,0.00;-#,0.00");
+    const QString whole = QStringLiteral("#,##0");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (double v : {1234.5, -1234.5, 0.0, -0.0, 5.73}) {
+            const QString a = formatFloat(twoDecimals, v, pt);
+            const QString b = formatFloat(twoDecimals, v, english);
+            const QString c = formatFloat(whole, v, pt);
+            if (v == 1234.5) {
+                EXPECT_EQ(a, QStringLiteral("1.234,50"));
+                EXPECT_EQ(b, QStringLiteral("1,234.50"));
+                EXPECT_EQ(c, QStringLiteral("1.235"));
+            } else if (v == -1234.5) {
+                EXPECT_EQ(a, QStringLiteral("-1.234,50"));
+                EXPECT_EQ(b, QStringLiteral("-1,234.50"));
+            } else if (v == 5.73) {
+                EXPECT_EQ(a, QStringLiteral("5,73"));
+                EXPECT_EQ(b, QStringLiteral("5.73"));
+                EXPECT_EQ(c, QStringLiteral("6"));
+            } else {
+                EXPECT_EQ(a, QStringLiteral("0,00"));
+                EXPECT_EQ(b, QStringLiteral("0.00"));
+                EXPECT_EQ(c, QStringLiteral("0"));
+            }
+        }
+    }
+}
+
 struct DateCase {
     const char* format;
     const char* expected;
