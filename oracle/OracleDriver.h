@@ -31,9 +31,10 @@ struct OracleOptions {
     // Rows asked for per fetch round trip after the execution's.
     std::uint32_t fetchArraySize = 1000;
     // Rows the server sends with the execution of a query text this session has not run
-    // before; a text run before asks for a little more than it returned last time (see
-    // FetchSizing.h), up to the ceiling: the rows of one execution that the client holds at
-    // once (a big day's anomaly list is some 20,000 short rows, a few MB).
+    // before and whose rows the module has not counted beforehand; a text run before, or
+    // counted, asks for a little more than that count (see FetchSizing.h), up to the ceiling: the
+    // rows of one execution that the client holds at once (a big day's anomaly list is some 20,000
+    // short rows, a few MB).
     std::uint32_t prefetchRows = 1000;
     std::uint32_t prefetchCeiling = 50000;
     // Where the driver says what the user should know but that stops nothing; the default
