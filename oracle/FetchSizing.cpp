@@ -32,15 +32,16 @@ private:
 
 std::uint32_t FetchSizing::prefetchFor(const QString& sql, std::uint64_t rowsExpected) const {
     const auto known = returned_->constFind(sql);
-    if (known == returned_->constEnd() && rowsExpected == 0)
+    const bool seen = known != returned_->constEnd();
+    const std::uint64_t count = std::max(seen ? *known : 0, rowsExpected);
+    if (!seen && count == 0)
         return firstPrefetch_;
-    const std::uint64_t count = std::max(known == returned_->constEnd() ? 0 : *known, rowsExpected);
     // A quarter more than that (at least 32 more: a chamber's few total lines vary by one or
-    // two), and one more than that: the end then comes with the rows. Never less than a
-    // text seen for the first time asks for.
-    const std::uint64_t rows =
-        std::max<std::uint64_t>(count + std::max<std::uint64_t>(count / 4, 32) + 1,
-                                known == returned_->constEnd() ? firstPrefetch_ : 0);
+    // two), and one more than that: the end then comes with the rows. A text seen for the
+    // first time never asks for less than without a count.
+    std::uint64_t rows = count + std::max<std::uint64_t>(count / 4, 32) + 1;
+    if (!seen)
+        rows = std::max<std::uint64_t>(rows, firstPrefetch_);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, ceiling_));
 }
 

@@ -126,7 +126,7 @@ void GravarClausulaIn(std::int32_t chave, const db::Value& valor) {
 }
 
 void GravarClausulasIn(std::int32_t chave, const std::vector<db::Value>& valores) {
-    const std::vector<db::Value> dados = valores; // private copies, as above
+    const std::vector<db::Value>& dados = valores;
     std::vector<const char*> columns;
     columns.reserve(dados.size());
     for (const db::Value& v : dados) {

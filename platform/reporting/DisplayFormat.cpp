@@ -251,15 +251,19 @@ QString formatFloatUncached(const QString& format, double value, const FormatSet
 class FormattedNumbers {
 public:
     QString text(const QString& format, double value, const FormatSettings& settings) {
-        QString key = format;
-        key += QChar(0);
-        key += settings.decimalSeparator;
-        key += settings.thousandSeparator;
-        if (key != lastKey_) {
+        // A report asks in long runs of one format: the key is made only when it changes.
+        if (!last_ || format != lastFormat_ || settings.decimalSeparator != lastDecimal_ ||
+            settings.thousandSeparator != lastThousand_) {
+            QString key = format;
+            key += QChar(0);
+            key += settings.decimalSeparator;
+            key += settings.thousandSeparator;
             if (formats_.size() > kMaxFormats)
                 formats_.clear();
             last_ = &formats_[key];
-            lastKey_ = std::move(key);
+            lastFormat_ = format;
+            lastDecimal_ = settings.decimalSeparator;
+            lastThousand_ = settings.thousandSeparator;
         }
         const quint64 bits = std::bit_cast<quint64>(value);
         if (const auto it = last_->constFind(bits); it != last_->cend())
@@ -275,7 +279,9 @@ private:
     static constexpr qsizetype kMaxFormats = 64;
     static constexpr qsizetype kMaxValues = 4096;
     QHash<QString, QHash<quint64, QString>> formats_;
-    QString lastKey_;
+    QString lastFormat_;
+    QChar lastDecimal_;
+    QChar lastThousand_;
     QHash<quint64, QString>* last_ = nullptr;
 };
 

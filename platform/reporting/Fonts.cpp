@@ -127,15 +127,16 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
 QStringList TextMeasurer::wrap(int fontIndex, const QString& text, double maxWidth) {
     Entry& e = entry(fontIndex);
     // A column breaks the same few texts (statuses, destinations) row after row.
-    QHash<QString, QStringList>& known = e.wrapped[std::bit_cast<quint64>(maxWidth)];
-    if (const auto it = known.constFind(text); it != known.cend())
-        return *it;
+    const quint64 width = std::bit_cast<quint64>(maxWidth);
+    if (const auto known = e.wrapped.constFind(width); known != e.wrapped.cend())
+        if (const auto it = known->constFind(text); it != known->cend())
+            return *it;
     if (e.wrappedCount >= 20000) {
         e.wrapped.clear();
         e.wrappedCount = 0;
     }
     QStringList lines = breakLines(fontIndex, text, maxWidth);
-    e.wrapped[std::bit_cast<quint64>(maxWidth)].insert(text, lines);
+    e.wrapped[width].insert(text, lines);
     ++e.wrappedCount;
     return lines;
 }

@@ -305,11 +305,17 @@ TEST_F(ThroughDouble, AStatementOpenedAsAQueryThatIsNoneNeverRuns) {
     EXPECT_EQ(odpi().uncommittedRows(), 0u);
 }
 
-TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
+// Staging rows of key 9 numbered 0 to count - 1: a result as big as a test needs.
+std::vector<db::BoundParams> numberedRows(int count) {
     std::vector<db::BoundParams> rows;
-    for (int i = 0; i < 2500; ++i)
+    for (int i = 0; i < count; ++i)
         rows.push_back(
             stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    return rows;
+}
+
+TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
+    const std::vector<db::BoundParams> rows = numberedRows(2500);
     struct Case {
         std::uint32_t arraySize, prefetch;
         std::uint64_t fetchTrips;
@@ -340,10 +346,7 @@ TEST_F(ThroughDouble, ABigResultComesInFewRoundTrips) {
 TEST_F(ThroughDouble, AQueryRunAgainComesWholeWithItsExecution) {
     const QString query = QStringLiteral("SELECT NUMERO FROM ZERIM.CLAUSULA_IN WHERE CHAVE = 9 "
                                          "AND NUMERO < :LIMITE ORDER BY NUMERO");
-    std::vector<db::BoundParams> rows;
-    for (int i = 0; i < 3500; ++i)
-        rows.push_back(
-            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    const std::vector<db::BoundParams> rows = numberedRows(3500);
     server->executeArray(kInsert, rows);
     struct Step {
         const char* what;
@@ -368,10 +371,7 @@ TEST_F(ThroughDouble, AQueryRunAgainComesWholeWithItsExecution) {
 // A text the session has not run yet is sized from the rows the caller expects; a count
 // that falls short costs what no count costs, never more, and the ceiling still holds.
 TEST_F(ThroughDouble, AQueryTheCallerCountedComesWholeTheFirstTime) {
-    std::vector<db::BoundParams> rows;
-    for (int i = 0; i < 2500; ++i)
-        rows.push_back(
-            stageRow(db::Value::fromInt32(9), db::Value::fromInt32(i), db::Value::null()));
+    const std::vector<db::BoundParams> rows = numberedRows(2500);
     struct Case {
         const char* what;
         std::uint64_t expected;

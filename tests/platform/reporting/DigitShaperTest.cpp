@@ -38,7 +38,7 @@ QStringList digitLines() {
 
 struct FontCase {
     const char* name;
-    FontSpec spec;
+    FontSpec fontSpec;
 };
 
 void PrintTo(const FontCase& c, std::ostream* os) {
@@ -50,7 +50,7 @@ class DigitShaperFonts : public ::testing::TestWithParam<FontCase> {};
 // The shaper stands in for the text layout only where it gives the very glyphs, positions
 // and widths the layout gives: the lines are drawn and measured as before, to the 1/64 dot.
 TEST_P(DigitShaperFonts, PlacesAndMeasuresDigitsAsTheTextLayout) {
-    const QFont font = referenceFont(GetParam().spec);
+    const QFont font = referenceFont(GetParam().fontSpec);
     const QFontMetricsF metrics(font);
     DigitShaper shaper(font);
     ASSERT_TRUE(shaper.usable());
@@ -123,8 +123,8 @@ TEST(DigitShaper, RendererDrawsDigitLinesAsDrawText) {
     doc.pageWidth = mm(210);
     doc.pageHeight = mm(100);
     Page& page = doc.appendPage(0, 1);
-    const FontSpec spec{QStringLiteral("Arial"), 7};
-    const int font = doc.fontIndex(spec);
+    const FontSpec fontSpec{QStringLiteral("Arial"), 7};
+    const int font = doc.fontIndex(fontSpec);
     const QStringList lines = digitLines().mid(0, 60);
     struct Placed {
         QString text;
@@ -165,7 +165,7 @@ TEST(DigitShaper, RendererDrawsDigitLinesAsDrawText) {
             painter.scale(scale * kMicronsPerDot, scale * kMicronsPerDot);
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setRenderHint(QPainter::TextAntialiasing, true);
-            painter.setFont(referenceFont(spec));
+            painter.setFont(referenceFont(fontSpec));
             painter.setPen(QColor(Qt::black));
             for (const Placed& p : placed)
                 painter.drawText(QPointF(toDots(p.x), toDots(p.y)), p.text);

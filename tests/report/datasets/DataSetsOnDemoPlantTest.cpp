@@ -42,6 +42,15 @@ protected:
         filters.dataAbate = kDay;
     }
 
+    // Rows staged under a key on the fixture's session; with a text, only those holding it.
+    double stagedCount(int chave, const QString& text = {}) {
+        QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1").arg(chave);
+        if (!text.isNull())
+            sql += QStringLiteral(" AND CARACTER = '%1'").arg(text);
+        return scalar(f.connection(), sql).toDouble();
+    }
+
     int itemRowsOfAllOpenings() {
         int rows = 0;
         for (sets->cds_Relatorio.first(); !sets->cds_Relatorio.eof(); sets->cds_Relatorio.next()) {
@@ -158,12 +167,7 @@ TEST_F(DataSetsOnDemoPlant, LegendStagingCoversTheWholeSelection) {
 // may have changed them (a row staged by other means, a new session, data committed
 // elsewhere) stages them again.
 TEST_F(DataSetsOnDemoPlant, RestagingTheSameRowsWritesNothingAndAnyChangeRestages) {
-    auto count = [&](int chave) {
-        return scalar(f.connection(),
-                      QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1")
-                          .arg(chave))
-            .toDouble();
-    };
+    auto count = [&](int chave) { return stagedCount(chave); };
     report::PrepararLegendas(f.connection(), *sets, filters);
     const double halves = count(5);
     ASSERT_GT(halves, 0);
@@ -233,12 +237,7 @@ TEST_F(DataSetsOnDemoPlant, OneUserActionReadsTheLegendOnce) {
 // The session's own staging routines may clear or write the legend keys between two
 // reports; the next staging must then write the rows again, not trust what it sent before.
 TEST_F(DataSetsOnDemoPlant, LegendKeysTouchedByTheSharedRoutinesAreStagedAgain) {
-    auto count = [&](int chave) {
-        return scalar(f.connection(),
-                      QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1")
-                          .arg(chave))
-            .toDouble();
-    };
+    auto count = [&](int chave) { return stagedCount(chave); };
     report::PrepararLegendas(f.connection(), *sets, filters);
     const double halves = count(5), reasons = count(6);
     ASSERT_GT(halves, 0);
@@ -336,13 +335,7 @@ private:
 // refuses stops the step with the server's text once the other rows are written, and the
 // next step stages everything again instead of trusting the failed one.
 TEST_F(DataSetsOnDemoPlant, RefusedReasonsAreSkippedARefusedDestinationStopsTheStep) {
-    auto count = [&](int chave, const QString& text = {}) {
-        QString sql =
-            QStringLiteral("SELECT COUNT(*) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1").arg(chave);
-        if (!text.isNull())
-            sql += QStringLiteral(" AND CARACTER = '%1'").arg(text);
-        return scalar(f.connection(), sql).toDouble();
-    };
+    auto count = [&](int chave, const QString& text = {}) { return stagedCount(chave, text); };
     auto first = [&](int chave) {
         return scalar(f.connection(),
                       QStringLiteral("SELECT MIN(CARACTER) FROM ZERIM.CLAUSULA_IN WHERE CHAVE = %1")
