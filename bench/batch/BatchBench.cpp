@@ -63,7 +63,7 @@ int runBatch(const QString& uri, const QString& out) {
     db::Connection& connection = connect(uri);
     Counts counts;
     QElapsedTimer timer;
-    // A legend staging is two deletions, the anomaly query and two array inserts; it runs
+    // A legend staging is two deletions, the anomaly query and one array insert; it runs
     // until the next statement (the legend's own query). The window's list staging before
     // the report starts with three deletions and is not counted.
     qint64 stagingStart = -1, stagingNs = 0;
@@ -91,9 +91,9 @@ int runBatch(const QString& uri, const QString& out) {
         deletesInRow = 0;
         if (stagingStart < 0 || anomalyQuery)
             return;
-        if (insert && ++stagingArrays <= 2)
+        if (insert && ++stagingArrays <= 1)
             return;
-        if (stagingArrays == 2)
+        if (stagingArrays == 1)
             stagingNs += timer.nsecsElapsed() - stagingStart;
         stagingStart = -1;
     };
