@@ -15,10 +15,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -232,10 +234,18 @@ public:
         // however the call ends, so rows applied before a refused one stay applied, as
         // they would row by row (a refused row undoes only itself).
         ArraySavepoint savepoint(*this);
+        // The rows of an array carry the same names in the same order: they are matched to
+        // the statement's parameters once, and a row that does not look like the first is
+        // matched by its own names.
+        const std::optional<std::vector<std::size_t>> positions =
+            rows.empty() ? std::nullopt : positionsOf(statement, rows.front());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             try {
                 StmtReset reset(stmt);
-                bind(statement, rows[i]);
+                if (positions && sameNames(rows[i], rows.front()))
+                    bindAt(statement, *positions, rows[i]);
+                else
+                    bind(statement, rows[i]);
                 int rc;
                 while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
                 }
@@ -442,22 +452,43 @@ private:
         return cache_.emplace(sql, std::move(entry)).first->second;
     }
 
+    // For each parameter of the statement, the first of params with its name (in any case);
+    // nothing when one has none.
+    static std::optional<std::vector<std::size_t>> positionsOf(const Prepared& prepared,
+                                                               const db::BoundParams& params) {
+        std::vector<std::size_t> positions;
+        positions.reserve(prepared.paramNames.size());
+        for (const QString& name : prepared.paramNames) {
+            const auto found = std::find_if(params.begin(), params.end(), [&](const auto& p) {
+                return p.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (found == params.end())
+                return std::nullopt;
+            positions.push_back(static_cast<std::size_t>(found - params.begin()));
+        }
+        return positions;
+    }
+
+    static bool sameNames(const db::BoundParams& a, const db::BoundParams& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](const auto& x, const auto& y) { return x.name == y.name; });
+    }
+
+    static void bindAt(const Prepared& prepared, const std::vector<std::size_t>& positions,
+                       const db::BoundParams& params) {
+        sqlite3_stmt* stmt = prepared.stmt.get();
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            bindValue(stmt, static_cast<int>(i + 1), params[positions[i]].value);
+    }
+
     // Binds each parameter of the statement to the first of params with its name (in any
     // case).
     static void bind(const Prepared& prepared, const db::BoundParams& params) {
-        sqlite3_stmt* stmt = prepared.stmt.get();
-        const std::vector<QString>& names = prepared.paramNames;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const db::BoundParam* found = nullptr;
-            for (const auto& p : params)
-                if (p.name.compare(names[i], Qt::CaseInsensitive) == 0) {
-                    found = &p;
-                    break;
-                }
-            if (!found)
-                throw db::Error(QStringLiteral("ORA-01008: not all variables bound"));
-            bindValue(stmt, static_cast<int>(i + 1), found->value);
-        }
+        const auto positions = positionsOf(prepared, params);
+        if (!positions)
+            throw db::Error(QStringLiteral("ORA-01008: not all variables bound"));
+        bindAt(prepared, *positions, params);
     }
 
     [[noreturn]] void fail(int rc) {

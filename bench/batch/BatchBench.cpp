@@ -305,12 +305,17 @@ int main(int argc, char** argv) {
         },
         demo.env);
     std::map<QString, QStringList> results;
+    std::map<QString, double> medianCpu;
     for (const auto& [mode, list] : runs) {
         results[mode] = bench::medianLine(list, 2);
+        medianCpu[mode] = bench::median(bench::column(list, 3));
         if (repeat > 1) {
-            std::printf("%s runs (s):", qPrintable(mode));
+            std::printf("%s runs, wall s:", qPrintable(mode));
             for (const QStringList& r : list)
                 std::printf(" %s", qPrintable(r.value(2)));
+            std::printf("; cpu s:");
+            for (const QStringList& r : list)
+                std::printf(" %s", qPrintable(r.value(3)));
             std::printf("\n");
         }
     }
@@ -340,7 +345,20 @@ int main(int argc, char** argv) {
                 "PDF writing %.2f s, the rest (band queries, layout) %.2f s\n",
                 b[12].toDouble(), b[11].toDouble(), b[13].toDouble(),
                 b[2].toDouble() - b[12].toDouble() - b[13].toDouble());
-    std::printf("\nbatch / floor: wall %.2f, cpu %.2f\n", b[2].toDouble() / f[2].toDouble(),
-                b[3].toDouble() / f[3].toDouble());
+    // CPU seconds have their own median: the run with the median wall time need not be the
+    // one with the median CPU time. The runs take turns, so each batch run and the floor run
+    // just before it saw the same minute of the machine; their ratios drift least.
+    const auto& batchRuns = runs.at(QStringLiteral("batch"));
+    const auto& floorRuns = runs.at(QStringLiteral("floor"));
+    std::vector<double> pairRatios;
+    for (std::size_t i = 0; i < batchRuns.size() && i < floorRuns.size(); ++i)
+        if (floorRuns[i].value(3).toDouble() > 0)
+            pairRatios.push_back(batchRuns[i].value(3).toDouble() /
+                                 floorRuns[i].value(3).toDouble());
+    std::printf("\nbatch / floor: wall %.2f, cpu %.2f (medians of each); cpu per pair of runs "
+                "%.2f (median)\n",
+                b[2].toDouble() / f[2].toDouble(),
+                medianCpu[QStringLiteral("batch")] / medianCpu[QStringLiteral("floor")],
+                bench::median(pairRatios));
     return 0;
 }

@@ -71,6 +71,40 @@ TEST(ClausulaIn, EmptyTextIsStoredAsNullAndDatesComeBackAsDates) {
     EXPECT_EQ(q->field(0).value().toDateTime(), when);
 }
 
+// Array rows normally share their names and order; one that does not is still bound by its
+// own names, and one missing a name fails alone.
+TEST(ClausulaIn, EachArrayRowIsBoundByItsOwnNames) {
+    PlantFixture f;
+    auto c = f.connect();
+    auto param = [](const char* name, db::Value v) {
+        return db::BoundParam{QString::fromLatin1(name), std::move(v)};
+    };
+    const std::vector<db::BoundParams> rows = {
+        {param("CHAVE", db::Value::fromInt32(8)), param("TEXTO", db::Value::fromString("A")),
+         param("QTDE", db::Value::fromInt32(1))},
+        {param("QTDE", db::Value::fromInt32(2)), param("chave", db::Value::fromInt32(8)),
+         param("TEXTO", db::Value::fromString("B"))},
+        {param("CHAVE", db::Value::fromInt32(8)), param("TEXTO", db::Value::fromString("C"))},
+        {param("CHAVE", db::Value::fromInt32(8)), param("TEXTO", db::Value::fromString("D")),
+         param("QTDE", db::Value::fromInt32(4))},
+    };
+    std::vector<std::pair<std::size_t, QString>> failed;
+    c->executeArray(
+        QStringLiteral("INSERT INTO ZERIM.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO) VALUES "
+                       "( :CHAVE , :TEXTO, :QTDE )"),
+        rows, [&](std::size_t row, const db::Error& e) { failed.emplace_back(row, e.message()); });
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].first, 2u);
+    EXPECT_TRUE(failed[0].second.startsWith(QLatin1String("ORA-01008")))
+        << qPrintable(failed[0].second);
+    auto q = open(*c, QStringLiteral("SELECT CARACTER, NUMERO FROM ZERIM.CLAUSULA_IN WHERE "
+                                     "CHAVE = 8 ORDER BY CARACTER"));
+    QStringList staged;
+    for (; !q->eof(); q->next())
+        staged << q->field(0).asString() + QLatin1Char('=') + q->field(1).asString();
+    EXPECT_EQ(staged, QStringList({"A=1", "B=2", "D=4"}));
+}
+
 TEST(Session, CompanyIsKeptPerSession) {
     PlantFixture f;
     auto a = f.connect({}, true, 7);
