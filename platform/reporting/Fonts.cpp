@@ -109,12 +109,8 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
     Entry& e = entry(fontIndex);
     // Ear tags and serial numbers are mostly measured once each: added up from their digits
     // they need no layout and no room in the cache.
-    if (DigitShaper::isDigits(text)) {
-        if (!e.digits)
-            e.digits = std::make_unique<DigitShaper>(e.font);
-        if (e.digits->usable())
-            return e.digits->width(text);
-    }
+    if (DigitShaper* shaper = DigitShaper::isDigits(text) ? digits(fontIndex) : nullptr)
+        return shaper->width(text);
     if (const auto it = e.widths.constFind(text); it != e.widths.cend())
         return *it;
     if (e.widths.size() > 100000)
@@ -122,6 +118,13 @@ double TextMeasurer::width(int fontIndex, const QString& text) {
     const double w = e.fm.horizontalAdvance(text);
     e.widths.insert(text, w);
     return w;
+}
+
+DigitShaper* TextMeasurer::digits(int fontIndex) {
+    Entry& e = entry(fontIndex);
+    if (!e.digits)
+        e.digits = std::make_unique<DigitShaper>(e.font);
+    return e.digits->usable() ? e.digits.get() : nullptr;
 }
 
 QStringList TextMeasurer::wrap(int fontIndex, const QString& text, double maxWidth) {

@@ -10,6 +10,8 @@
 
 namespace rpt {
 
+class DigitShaper;
+
 // A font as a report names it. The size is in points; the colour belongs to the component.
 struct FontSpec {
     QString family = QStringLiteral("Arial");
@@ -55,6 +57,9 @@ public:
     // Breaks text into lines no wider than maxWidth: at blanks, inside a word only when the
     // word alone is too wide; line breaks in the text always break.
     QStringList wrap(int fontIndex, const QString& text, double maxWidth);
+    // The font's digit shaper, made when first asked for; null when the font does not suit
+    // it. Measuring and drawing share it, so a font's digits are learnt once.
+    DigitShaper* digits(int fontIndex);
 
 private:
     struct Entry;

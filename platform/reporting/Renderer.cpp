@@ -1,5 +1,6 @@
 #include "platform/reporting/Renderer.h"
 
+#include "platform/reporting/DigitShaper.h"
 #include "platform/reporting/TextFit.h"
 #include "platform/reporting/Units.h"
 
@@ -29,16 +30,9 @@ const QFont& PageRenderer::font(int index) {
 void PageRenderer::drawLine(QPainter& painter, int fontIndex, QPointF origin, const QString& text) {
     // Lines of digits are mostly drawn once or twice each (ear tags, serial numbers), too
     // few times to be kept: placed from their digits they cost no layout.
-    if (DigitShaper::isDigits(text)) {
-        if (static_cast<int>(digitShapers_.size()) <= fontIndex)
-            digitShapers_.resize(fontIndex + 1);
-        auto& digits = digitShapers_[fontIndex];
-        if (!digits)
-            digits = std::make_unique<DigitShaper>(font(fontIndex));
-        if (digits->usable()) {
-            drawShaped(painter, origin, digits->shape(text));
-            return;
-        }
+    if (DigitShaper* digits = DigitShaper::isDigits(text) ? measurer_.digits(fontIndex) : nullptr) {
+        drawShaped(painter, origin, digits->shape(text));
+        return;
     }
     if (const ShapedLine* shaped = shapes_.find(fontIndex, font(fontIndex), text))
         drawShaped(painter, origin, *shaped);

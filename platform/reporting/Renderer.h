@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/reporting/DigitShaper.h"
 #include "platform/reporting/Fonts.h"
 #include "platform/reporting/Page.h"
 #include "platform/reporting/Printing.h"
@@ -67,8 +66,6 @@ private:
     std::vector<FontSpec> fontTable_;
     std::vector<QImage> imageTable_;
     std::vector<std::unique_ptr<QFont>> fonts_;
-    // Per font, made with its first line of digits alone (see DigitShaper).
-    std::vector<std::unique_ptr<DigitShaper>> digitShapers_;
     TextMeasurer measurer_;
     ShapedTextCache shapes_;
     bool snap_ = true;
