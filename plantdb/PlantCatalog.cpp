@@ -22,6 +22,12 @@ void PlantCatalog::load(sqlite3* db, const QString& schema) {
     while ((rc = sqlite3_step(list.get())) == SQLITE_ROW)
         names << columnText(list.get(), 0);
     check(db, rc);
+    // Prepared once and run for each table: its columns, then its indexes' columns, index
+    // by index.
+    auto info = prepare(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
+    auto indexColumns =
+        prepare(db, QStringLiteral("SELECT l.name, i.name FROM pragma_index_list(?1, ?2) AS l, "
+                                   "pragma_index_info(l.name, ?2) AS i ORDER BY l.seq, i.seqno"));
     for (const auto& sqlName : names) {
         // Server objects are SCHEMA__NAME; DUAL stands alone. Anything else (the account
         // tables) is not the server's and stays unknown to statements.
@@ -33,32 +39,30 @@ void PlantCatalog::load(sqlite3* db, const QString& schema) {
         else
             continue;
         Table table;
-        auto info = prepare(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
-        bindValue(info.get(), 1, db::Value::fromString(sqlName));
-        bindValue(info.get(), 2, db::Value::fromString(schema));
-        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
-            const QString column = columnText(info.get(), 0).toUpper();
-            table.columns << column;
-            table.types.insert(column, parseDeclaredType(columnText(info.get(), 1)));
-        }
-        check(db, rc);
-        auto indexes = prepare(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2)"));
-        bindValue(indexes.get(), 1, db::Value::fromString(sqlName));
-        bindValue(indexes.get(), 2, db::Value::fromString(schema));
-        QStringList indexNames;
-        while ((rc = sqlite3_step(indexes.get())) == SQLITE_ROW)
-            indexNames << columnText(indexes.get(), 0);
-        check(db, rc);
-        for (const QString& index : indexNames) {
-            auto columns = prepare(
-                db, QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
-            bindValue(columns.get(), 1, db::Value::fromString(index));
-            bindValue(columns.get(), 2, db::Value::fromString(schema));
-            QStringList indexColumns;
-            while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
-                indexColumns << columnText(columns.get(), 0).toUpper();
+        {
+            StmtReset reset(info.get());
+            bindValue(info.get(), 1, db::Value::fromString(sqlName));
+            bindValue(info.get(), 2, db::Value::fromString(schema));
+            while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+                const QString column = columnText(info.get(), 0).toUpper();
+                table.columns << column;
+                table.types.insert(column, parseDeclaredType(columnText(info.get(), 1)));
+            }
             check(db, rc);
-            table.indexes << indexColumns;
+        }
+        {
+            StmtReset reset(indexColumns.get());
+            bindValue(indexColumns.get(), 1, db::Value::fromString(sqlName));
+            bindValue(indexColumns.get(), 2, db::Value::fromString(schema));
+            QString index;
+            while ((rc = sqlite3_step(indexColumns.get())) == SQLITE_ROW) {
+                const QString name = columnText(indexColumns.get(), 0);
+                if (table.indexes.isEmpty() || name != index)
+                    table.indexes.emplace_back();
+                index = name;
+                table.indexes.back() << columnText(indexColumns.get(), 1).toUpper();
+            }
+            check(db, rc);
         }
         tables_.insert(qualified, std::move(table));
     }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <tuple>
+#include <vector>
 
 using namespace plantdb;
 using namespace plantdb::test;
@@ -65,6 +67,29 @@ TEST(Catalog, KnowsEveryTableAndColumnTheModuleReads) {
         EXPECT_TRUE(catalog.function(QString::fromLatin1(function)).has_value()) << function;
     // The account tables are not server objects.
     EXPECT_FALSE(catalog.hasTable(QStringLiteral("SEG_USUARIO")));
+}
+
+// The staged-list lookups are rewritten only where an index leads with the columns asked
+// about; each index counts on its own, the staging table's (a session's own) included.
+TEST(Catalog, KnowsWhichColumnsEachIndexLeadsWith) {
+    PlantFixture f;
+    createSessionTables(f.db().handle());
+    PlantCatalog catalog(f.db().handle());
+    const QString items = QStringLiteral("ZERIM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM");
+    const std::vector<std::tuple<QString, QStringList, bool>> cases = {
+        {QStringLiteral("ZERIM.CLAUSULA_IN"), {"CHAVE"}, true},
+        {QStringLiteral("zerim.clausula_in"), {"caracter", "chave"}, true},
+        {QStringLiteral("ZERIM.CLAUSULA_IN"), {"CARACTER"}, false},
+        {items, {"ID_HISTORICO_ABERTURA_CAMARA"}, true},
+        {items, {"ID_REGISTRO_ABATE"}, true},
+        // Two indexes of one column each are no index on both.
+        {items, {"ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE"}, false},
+        {items, {"BANDA"}, false},
+        {QStringLiteral("ZERIM_PEC.NAO_EXISTE"), {"ID"}, false},
+    };
+    for (const auto& [table, columns, indexed] : cases)
+        EXPECT_EQ(catalog.hasIndexOn(table, columns), indexed)
+            << table.toStdString() << " " << columns.join(' ').toStdString();
 }
 
 TEST(Catalog, DeclaredTypesAreReadBack) {
