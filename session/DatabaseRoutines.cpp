@@ -126,27 +126,26 @@ void GravarClausulaIn(std::int32_t chave, const db::Value& valor) {
 }
 
 void GravarClausulasIn(std::int32_t chave, const std::vector<db::Value>& valores) {
-    const std::vector<db::Value>& dados = valores;
     std::vector<const char*> columns;
-    columns.reserve(dados.size());
-    for (const db::Value& v : dados) {
+    columns.reserve(valores.size());
+    for (const db::Value& v : valores) {
         columns.push_back(clausulaInColumn(v.type()));
         if (!columns.back())
             throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     }
-    if (dados.empty())
+    if (valores.empty())
         return;
     ++revisions()[chave];
     // Each run of values for one column is one statement's rows, in the list's order.
-    for (std::size_t start = 0; start < dados.size();) {
+    for (std::size_t start = 0; start < valores.size();) {
         std::size_t end = start + 1;
-        while (end < dados.size() && columns[end] == columns[start])
+        while (end < valores.size() && columns[end] == columns[start])
             ++end;
         db::Query query(sessionConnection());
         prepareStaging(query, columns[start]);
         query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
         query.execSqlArray(end - start, [&](std::size_t row) {
-            query.paramByName(QStringLiteral("DADOS")).setValue(dados[start + row]);
+            query.paramByName(QStringLiteral("DADOS")).setValue(valores[start + row]);
         });
         start = end;
     }
